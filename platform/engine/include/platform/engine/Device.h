@@ -1,0 +1,58 @@
+#pragma once
+// The device and the application around the game: screen, memory, network, vibration, URLs,
+// version, data folder and a seeded random source. The host and tests set these fields.
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace Platform {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+const char* ToString(NetworkReachability r);  // "not reachable", "carrier", "local network"
+
+struct DeviceState {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float dpi = 420.f;
+    Rect safeArea{0.f, 0.f, 1080.f, 1920.f};
+    int systemMemoryMB = 4096;
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::string appVersion = "1.0.5";
+    std::string identifier = "com.plumvale.monster";
+    std::string persistentDataPath;  // empty: stores and files live in memory / are refused
+    int vibrations = 0;
+    std::vector<std::string> openedUrls;
+    bool quitRequested = false;
+};
+
+struct Device {
+    static DeviceState& Get();
+};
+
+struct Application {
+    static const std::string& version();
+    static const std::string& identifier();
+    static const std::string& persistentDataPath();
+    static NetworkReachability internetReachability();
+    static bool isPlaying() { return true; }
+    static void OpenURL(const std::string& url);
+    static void Quit();
+};
+
+struct Handheld {
+    static void Vibrate();
+};
+
+// The engine's random source, seeded by the host or the test.
+struct Random {
+    static int Range(int minInclusive, int maxExclusive);   // min when the range is empty
+    static float Range(float minInclusive, float maxInclusive);
+    static float value();                                   // [0, 1]
+    static std::mt19937_64& Generator();
+};
+
+}  // namespace Platform

@@ -1,0 +1,787 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/engine/Resources.h"
+
+namespace Platform {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+constexpr int kMaxDestroyPasses = 64;
+
+std::string ExceptionText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+}  // namespace
+
+// --- main-thread queue ------------------------------------------------------------------------
+
+void MainThreadQueue::Post(std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+}
+
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return actions_.size();
+}
+
+void MainThreadQueue::RunPending() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(actions_);
+    }
+    if (batch.size() > kLikelyLoop) {
+        Debug::LogWarning("MainThreadQueue: " + std::to_string(batch.size()) +
+                          " actions in one frame; an action probably posts itself in a loop");
+    }
+    for (auto& action : batch) {
+        try {
+            if (action) action();
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("MainThreadQueue: ") + e.what());
+        }
+    }
+}
+
+void MainThread::Post(std::function<void()> action) { Engine::Current().mainThread().Post(std::move(action)); }
+
+// --- engine lifetime ----------------------------------------------------------------------------
+
+Engine::Engine(EngineOptions options) : previous_(current_), random_(options.seed) {
+    current_ = this;
+    device_.persistentDataPath = std::move(options.persistentDataPath);
+    utcOffsetMinutes = options.utcOffsetMinutes;
+    wallBase_ = options.wallClockStart;
+}
+
+Engine::~Engine() {
+    current_ = this;
+    DestroyEverything();
+    statics_.clear();
+    current_ = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(current_ && "no engine");
+    if (!current_) {
+        std::fprintf(stderr, "fatal: no current engine\n");
+        std::abort();
+    }
+    return *current_;
+}
+
+void Engine::DestroyEverything() {
+    routines_.StopAll();
+    for (auto& root : std::vector<Ref<GameObject>>(roots_)) {
+        if (root) DestroyObjectNow(*root);
+    }
+    objects_.clear();
+    objectIndex_.clear();
+    components_.clear();
+}
+
+// --- frame ------------------------------------------------------------------------------------
+
+void Engine::Step(double realSeconds) {
+    AdvanceClocks(realSeconds);
+    mainThread_.RunPending();
+    CompleteResourceRequests();
+    RunStageHooks(Stage::EarlyUpdate);
+    StartNewComponents();
+    CallUpdate();
+    routines_.Resume(RoutineScheduler::Phase::Frame);
+    RunStageHooks(Stage::Tweens);
+    CallLateUpdate();
+    routines_.Resume(RoutineScheduler::Phase::EndOfFrame);
+    // Destruction runs last, so whatever a stage destroyed is gone before the next frame.
+    DestroyRequested();
+    ActivatePendingScene();
+    CompactComponents();
+}
+
+void Engine::StepFrame() {
+    const int fps = clock_.targetFrameRate > 0 ? clock_.targetFrameRate : 60;
+    Step(1.0 / fps);
+}
+
+void Engine::StepFrames(int count) {
+    for (int i = 0; i < count; ++i) StepFrame();
+}
+
+void Engine::StepSeconds(double seconds) {
+    const int fps = clock_.targetFrameRate > 0 ? clock_.targetFrameRate : 60;
+    const long frames = std::lround(std::ceil(seconds * fps - 1e-9));
+    for (long i = 0; i < frames; ++i) Step(1.0 / fps);
+}
+
+void Engine::AdvanceRealTime(double seconds) {
+    if (seconds > 0) clock_.realtimeSinceStartup += seconds;
+}
+
+void Engine::AdvanceClocks(double realSeconds) {
+    if (realSeconds < 0) realSeconds = 0;
+    ++clock_.frameCount;
+    clock_.realtimeSinceStartup += realSeconds;
+    clock_.unscaledDeltaTime = realSeconds;
+    clock_.unscaledTime += realSeconds;
+    clock_.deltaTime = std::min(realSeconds, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+}
+
+std::uint64_t Engine::AddStageHook(Stage stage, std::function<void()> hook) {
+    stageHooks_.push_back({++lastHookId_, stage, std::move(hook)});
+    return lastHookId_;
+}
+
+void Engine::RemoveStageHook(std::uint64_t id) {
+    for (auto& hook : stageHooks_) {
+        if (hook.id == id) hook.fn = nullptr;
+    }
+}
+
+void Engine::RunStageHooks(Stage stage) {
+    const std::size_t count = stageHooks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stageHooks_[i].stage != stage || !stageHooks_[i].fn) continue;
+        auto fn = stageHooks_[i].fn;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("stage hook: ") + e.what());
+        }
+    }
+    std::erase_if(stageHooks_, [](const StageHook& h) { return !h.fn; });
+}
+
+void Engine::CallHook(Component& c, const char* hook, void (Component::*fn)()) {
+    try {
+        (c.*fn)();
+    } catch (const std::exception& e) {
+        Debug::LogException(c.name() + ": exception in " + hook + ": " + e.what());
+    } catch (...) {
+        Debug::LogException(c.name() + ": exception in " + hook);
+    }
+}
+
+void Engine::StartNewComponents() {
+    // Components queued while Start runs start next frame.
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+        Component* c = ref.Get();
+        if (!c || c->destroyed_) continue;
+        c->startQueued_ = false;
+        if (c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
+        c->started_ = true;
+        CallHook(*c, "Start", &Component::Start);
+    }
+}
+
+void Engine::CallUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
+        CallHook(*c, "Update", &Component::Update);
+    }
+}
+
+void Engine::CallLateUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
+        CallHook(*c, "LateUpdate", &Component::LateUpdate);
+    }
+}
+
+void Engine::CompactComponents() {
+    if (!componentsDirty_) return;
+    std::erase(components_, nullptr);
+    componentsDirty_ = false;
+}
+
+// --- background, quit -------------------------------------------------------------------------
+
+void Engine::Broadcast(const std::function<void(Component&)>& fn, const char* hook) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyed_ || !c->awoken_ || !c->ownerRaw_->activeInHierarchy_) continue;
+        try {
+            fn(*c);
+        } catch (const std::exception& e) {
+            Debug::LogException(c->name() + ": exception in " + hook + ": " + e.what());
+        }
+    }
+}
+
+void Engine::EnterBackground() {
+    if (background_) return;
+    background_ = true;
+    Broadcast([](Component& c) { c.OnApplicationPause(true); }, "OnApplicationPause");
+    Broadcast([](Component& c) { c.OnApplicationFocus(false); }, "OnApplicationFocus");
+}
+
+void Engine::EnterForeground() {
+    if (!background_) return;
+    background_ = false;
+    Broadcast([](Component& c) { c.OnApplicationPause(false); }, "OnApplicationPause");
+    Broadcast([](Component& c) { c.OnApplicationFocus(true); }, "OnApplicationFocus");
+}
+
+void Engine::Quit() {
+    Broadcast([](Component& c) { c.OnApplicationQuit(); }, "OnApplicationQuit");
+    device_.quitRequested = true;
+}
+
+// --- wall clock -------------------------------------------------------------------------------
+
+DateTime Engine::WallNow() const {
+    return DateTime(wallBase_.AddSeconds(clock_.realtimeSinceStartup - wallBaseReal_).Ticks(), DateTime::Kind::Local);
+}
+
+void Engine::SetWallLocal(const DateTime& local) {
+    wallBase_ = local;
+    wallBaseReal_ = clock_.realtimeSinceStartup;
+}
+
+// --- objects ----------------------------------------------------------------------------------
+
+Engine::BuildScope::BuildScope() { ++Engine::Current().buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+    Engine& engine = Engine::Current();
+    if (--engine.buildDepth_ > 0) return;
+    // Components added by the wake-ups below wake at once: the build is over.
+    auto batch = std::move(engine.pendingWake_);
+    engine.pendingWake_.clear();
+    for (auto& ref : batch) {
+        if (Component* c = ref.Get()) {
+            if (!c->destroyed_ && c->ownerRaw_->activeInHierarchy_) engine.Wake(*c);
+        }
+    }
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject& ref = *object;
+    objectIndex_[&ref] = objects_.size();
+    objects_.push_back(std::move(object));
+    ref.transform_ = static_cast<Transform*>(&ref.AttachComponent(std::make_unique<Transform>(), nullptr));
+    ref.scene_ = activeScene_.handle;
+    ref.activeInHierarchy_ = true;
+    roots_.push_back(Ref<GameObject>(&ref));
+    if (parent) SetObjectParent(ref, parent);
+    return ref;
+}
+
+void Engine::OnComponentAttached(Component& component) {
+    components_.push_back(&component);
+    if (!component.ownerRaw_->activeInHierarchy_) return;
+    if (buildDepth_ > 0) {
+        pendingWake_.push_back(Ref<Component>(&component));
+    } else {
+        Wake(component);
+    }
+}
+
+void Engine::Wake(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        CallHook(c, "Awake", &Component::Awake);
+    }
+    if (c.destroyed_ || !c.enabled_ || c.onEnableCalled_ || !c.ownerRaw_->activeInHierarchy_) return;
+    c.onEnableCalled_ = true;
+    CallHook(c, "OnEnable", &Component::OnEnable);
+    QueueStart(c);
+}
+
+void Engine::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStart_.push_back(Ref<Component>(&c));
+}
+
+void Engine::DisableComponent(Component& c) {
+    if (!c.onEnableCalled_) return;
+    c.onEnableCalled_ = false;
+    CallHook(c, "OnDisable", &Component::OnDisable);
+}
+
+void Engine::SetBehaviourEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.ownerRaw_->activeInHierarchy_ || !c.awoken_) return;
+    if (enabled) {
+        Wake(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+void Engine::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+    out.push_back(&root);
+    for (const auto& child : root.children_) {
+        if (GameObject* c = child.Get()) CollectSubtree(*c, out);
+    }
+}
+
+void Engine::UpdateHierarchyActive(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    // Flags first, so every hook below sees the hierarchy as it now is.
+    std::vector<std::pair<Ref<GameObject>, bool>> changed;
+    for (GameObject* o : subtree) {
+        const GameObject* p = o->parent_.Get();
+        const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
+        if (now != o->activeInHierarchy_) {
+            o->activeInHierarchy_ = now;
+            changed.emplace_back(Ref<GameObject>(o), now);
+        }
+    }
+    for (auto& [ref, active] : changed) {
+        GameObject* o = ref.Get();
+        if (!o || o->activeInHierarchy_ != active) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
+        for (auto& cref : comps) {
+            Component* c = cref.Get();
+            if (!c || c->destroyed_) continue;
+            if (active) {
+                if (buildDepth_ > 0) {
+                    pendingWake_.push_back(cref);
+                } else {
+                    Wake(*c);
+                }
+            } else {
+                routines_.StopOwnedBy(c);
+                DisableComponent(*c);
+            }
+        }
+    }
+}
+
+void Engine::SetObjectActive(GameObject& object, bool active) {
+    if (object.activeSelf_ == active) return;
+    object.activeSelf_ = active;
+    UpdateHierarchyActive(object);
+}
+
+void Engine::SetObjectParent(GameObject& object, GameObject* parent, int siblingIndex) {
+    for (const GameObject* p = parent; p; p = p->parent_.Get()) {
+        if (p == &object) {
+            Debug::LogError("SetParent: " + object.name_ + " cannot be its own ancestor");
+            return;
+        }
+    }
+    const Ref<GameObject> self(&object);
+    if (GameObject* old = object.parent_.Get()) {
+        std::erase_if(old->children_, [&](const Ref<GameObject>& r) { return r.Get() == &object; });
+    } else {
+        std::erase_if(roots_, [&](const Ref<GameObject>& r) { return r.Get() == &object; });
+    }
+    auto& list = parent ? parent->children_ : roots_;
+    if (parent) {
+        object.parent_ = Ref<GameObject>(parent);
+        object.scene_ = parent->SceneHandle();
+    } else {
+        object.parent_ = {};
+    }
+    if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) {
+        list.push_back(self);
+    } else {
+        list.insert(list.begin() + siblingIndex, self);
+    }
+    UpdateHierarchyActive(object);
+}
+
+void Engine::MarkPersistent(GameObject& object) {
+    GameObject* root = &object;
+    while (GameObject* p = root->parent_.Get()) root = p;
+    root->scene_ = 0;
+}
+
+void Engine::RequestDestroy(GameObject& object) {
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    destroyQueue_.push_back(static_cast<const RefBase&>(Ref<GameObject>(&object)));
+}
+
+void Engine::RequestDestroy(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        Debug::LogError("Destroy: the transform of " + component.name() + " cannot be destroyed; destroy the object");
+        return;
+    }
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    destroyQueue_.push_back(static_cast<const RefBase&>(Ref<Component>(&component)));
+}
+
+void Engine::DestroyRequested() {
+    for (int pass = 0; pass < kMaxDestroyPasses && !destroyQueue_.empty(); ++pass) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : batch) {
+            Object* o = ref.GetObject();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                DestroyObjectNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                DestroyComponentNow(*c);
+            }
+        }
+    }
+    if (!destroyQueue_.empty()) Debug::LogError("Destroy: objects keep destroying others; the rest waits a frame");
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    GameObject& owner = *c.ownerRaw_;
+    if (owner.activeInHierarchy_) DisableComponent(c);
+    routines_.StopOwnedBy(&c);
+    if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
+    c.destroyed_ = true;
+    routines_.StopOwnedBy(&c);
+    auto it = std::find(components_.begin(), components_.end(), &c);
+    if (it != components_.end()) *it = nullptr;
+    componentsDirty_ = true;
+    registry_.Remove(c.slot_);
+    c.slot_ = RefBase::kNoSlot;
+    std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Engine::DestroyObjectNow(GameObject& object) {
+    std::vector<GameObject*> raw;
+    CollectSubtree(object, raw);
+    std::vector<Ref<GameObject>> subtree(raw.begin(), raw.end());
+    for (auto& ref : subtree) {
+        GameObject* o = ref.Get();
+        if (!o) continue;
+        o->destroyRequested_ = true;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            routines_.StopOwnedBy(c);
+            if (o->activeInHierarchy_) DisableComponent(*c);
+        }
+    }
+    for (auto& ref : subtree) {
+        GameObject* o = ref.Get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ && !c->destroyed_) CallHook(*c, "OnDestroy", &Component::OnDestroy);
+            c->destroyed_ = true;
+            routines_.StopOwnedBy(c);
+        }
+    }
+    // Detach the root, then free children before parents.
+    if (GameObject* parent = object.parent_.Get()) {
+        std::erase_if(parent->children_, [&](const Ref<GameObject>& r) { return r.Get() == &object; });
+    } else {
+        std::erase_if(roots_, [&](const Ref<GameObject>& r) { return r.Get() == &object; });
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = it->Get();
+        if (!o) continue;
+        for (auto& c : o->components_) {
+            auto found = std::find(components_.begin(), components_.end(), c.get());
+            if (found != components_.end()) *found = nullptr;
+            registry_.Remove(c->slot_);
+            c->slot_ = RefBase::kNoSlot;
+        }
+        componentsDirty_ = true;
+        registry_.Remove(o->slot_);
+        o->slot_ = RefBase::kNoSlot;
+        const auto idx = objectIndex_.find(o);
+        if (idx != objectIndex_.end()) {
+            const std::size_t i = idx->second;
+            objectIndex_.erase(idx);
+            if (i + 1 != objects_.size()) {
+                std::swap(objects_[i], objects_.back());
+                objectIndex_[objects_[i].get()] = i;
+            }
+            objects_.pop_back();
+        }
+    }
+}
+
+// --- walks ------------------------------------------------------------------------------------
+
+Ref<Component> Engine::FindFirstComponent(const std::function<bool(Component*)>& match) const {
+    for (Component* c : components_) {
+        if (!c || c->destroyed_ || !c->ownerRaw_->activeInHierarchy_) continue;
+        if (match(c)) return Ref<Component>(c);
+    }
+    return {};
+}
+
+void Engine::ForEachActiveComponent(const std::function<void(Component*)>& fn) const {
+    const auto copy = components_;
+    for (Component* c : copy) {
+        if (!c || c->destroyed_ || !c->ownerRaw_->activeInHierarchy_) continue;
+        fn(c);
+    }
+}
+
+std::vector<Ref<GameObject>> Engine::RootObjects(int sceneHandle) const {
+    std::vector<Ref<GameObject>> out;
+    for (const auto& r : roots_) {
+        if (r && r->scene_ == sceneHandle) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Ref<GameObject>> Engine::AllRootObjects() const {
+    auto out = RootObjects(activeScene_.handle);
+    for (auto& r : RootObjects(0)) out.push_back(r);
+    return out;
+}
+
+// --- scenes -----------------------------------------------------------------------------------
+
+void Engine::Start(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList.size())) {
+        Debug::LogError("Engine: no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    LoadSceneNow(buildIndex);
+    CompactComponents();
+}
+
+void Engine::Start(const std::string& sceneName) { Start(SceneManager::BuildIndexOf(sceneName)); }
+
+void Engine::QueueSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) {
+    pendingLoads_.push_back({buildIndex, std::move(op)});
+}
+
+void Engine::ActivatePendingScene() {
+    if (pendingLoads_.empty()) return;
+    PendingLoad& head = pendingLoads_.front();
+    if (head.op) {
+        // Loading takes a few frames; activation waits at 0.9 until it is allowed.
+        if (head.op->progress_ < 0.9f) {
+            head.op->progress_ = std::min(0.9f, head.op->progress_ + 0.3f);
+            return;
+        }
+        if (!head.op->allowSceneActivation) return;
+    }
+    PendingLoad load = std::move(head);
+    pendingLoads_.pop_front();
+    LoadSceneNow(load.buildIndex);
+    if (load.op) {
+        load.op->progress_ = 1.f;
+        load.op->done_ = true;
+        load.op->completed.Invoke();
+    }
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    for (auto& root : std::vector<Ref<GameObject>>(roots_)) {
+        if (root && root->scene_ != 0) DestroyObjectNow(*root);
+    }
+    const SceneInfo& info = buildList[static_cast<std::size_t>(buildIndex)];
+    activeScene_ = Scene{++lastSceneHandle_, buildIndex, info.name};
+    {
+        BuildScope scope;
+        try {
+            if (info.build) info.build();
+        } catch (const std::exception& e) {
+            Debug::LogException("Scene " + info.name + ": exception while building: " + e.what());
+        }
+    }
+    sceneLoaded.Invoke(activeScene_);
+}
+
+// --- resources --------------------------------------------------------------------------------
+
+void Engine::QueueResourceRequest(std::shared_ptr<ResourceRequest> request) {
+    resourceRequests_.emplace_back(clock_.frameCount, std::move(request));
+}
+
+void Engine::CompleteResourceRequests() {
+    auto pending = std::move(resourceRequests_);
+    resourceRequests_.clear();
+    for (auto& [frame, request] : pending) {
+        if (frame >= clock_.frameCount) {
+            resourceRequests_.emplace_back(frame, std::move(request));
+            continue;
+        }
+        request->done_ = true;
+        request->completed.Invoke();
+    }
+}
+
+// --- routines ---------------------------------------------------------------------------------
+
+RoutineHandle RoutineScheduler::Start(Ref<Component> owner, bool owned, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    auto record = std::make_unique<Record>();
+    record->id = ++nextId_;
+    record->owner = owner;
+    record->ownerRaw = owner.Get();
+    record->owned = owned;
+    record->top = h;
+    Record& r = *record;
+    records_.push_back(std::move(record));
+    ++depth_;
+    Drive(r, h);
+    --depth_;
+    const RoutineHandle handle{r.id};
+    if (depth_ == 0) Sweep();
+    return handle;
+}
+
+void RoutineScheduler::Drive(Record& record, Routine::Handle h) {
+    record.running = true;
+    h.resume();
+    while (!record.stopRequested && h.done()) {
+        Routine::Handle parent = h.promise().parent;
+        if (!parent) break;
+        h = parent;
+        h.resume();  // the nested awaiter hands back the child's end (or its exception)
+    }
+    record.running = false;
+    if (record.stopRequested || record.top.done()) {
+        if (!record.stopRequested && record.top.promise().error) {
+            Debug::LogException("Routine: " + ExceptionText(record.top.promise().error));
+        }
+        record.top.destroy();
+        record.top = {};
+        record.finished = true;
+    }
+}
+
+void RoutineScheduler::Kill(Record& record) {
+    if (record.finished) return;
+    if (record.running) {
+        record.stopRequested = true;  // takes effect at the routine's next wait
+        return;
+    }
+    record.top.destroy();
+    record.top = {};
+    record.finished = true;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    for (auto& r : records_) {
+        if (r->id == handle.id) Kill(*r);
+    }
+}
+
+void RoutineScheduler::StopOwnedBy(const Component* owner) {
+    if (!owner) return;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (records_[i]->owned && records_[i]->ownerRaw == owner) Kill(*records_[i]);
+    }
+}
+
+void RoutineScheduler::StopAll() {
+    for (std::size_t i = 0; i < records_.size(); ++i) Kill(*records_[i]);
+    if (depth_ == 0) Sweep();
+}
+
+std::size_t RoutineScheduler::Running() const {
+    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->finished; }));
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    return std::any_of(records_.begin(), records_.end(), [&](const auto& r) { return r->id == handle.id && !r->finished; });
+}
+
+void RoutineScheduler::Sweep() {
+    std::erase_if(records_, [](const std::unique_ptr<Record>& r) { return r->finished; });
+}
+
+void RoutineScheduler::Resume(Phase phase) {
+    Engine& engine = Engine::Current();
+    const ClockState& clock = engine.clock();
+    ++depth_;
+    const std::size_t count = records_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Record& r = *records_[i];
+        if (r.finished) continue;
+        if (r.owned) {
+            const Component* owner = r.owner.Get();
+            if (!owner || owner->destroyed_ || !owner->gameObject() || !owner->GetGameObject().activeInHierarchy()) {
+                Kill(r);
+                continue;
+            }
+        }
+        Routine::Handle inner = r.top;
+        while (inner.promise().child) inner = inner.promise().child;
+        WaitState& w = inner.promise().wait;
+        bool ready = false;
+        if (phase == Phase::EndOfFrame) {
+            ready = w.kind == WaitKind::EndOfFrame;
+        } else {
+            const bool later = clock.frameCount > w.frame;
+            switch (w.kind) {
+                case WaitKind::None: ready = true; break;
+                case WaitKind::NextFrame: ready = later; break;
+                case WaitKind::ScaledSeconds: ready = later && clock.time >= w.until; break;
+                case WaitKind::RealSeconds: ready = later && clock.realtimeSinceStartup >= w.until; break;
+                case WaitKind::EndOfFrame: ready = false; break;
+                case WaitKind::Condition:
+                    if (later) {
+                        try {
+                            ready = !w.condition || w.condition();
+                        } catch (const std::exception& e) {
+                            Debug::LogException(std::string("Routine: condition threw: ") + e.what());
+                            Kill(r);
+                            continue;
+                        }
+                    }
+                    break;
+            }
+        }
+        if (!ready) continue;
+        w = {};
+        Drive(r, inner);
+    }
+    --depth_;
+    if (depth_ == 0) Sweep();
+}
+
+bool Routine::NestedAwaiter::await_suspend(Handle p) {
+    parent = p;
+    Handle c = std::exchange(child, {});
+    parent.promise().child = c;
+    c.promise().parent = parent;
+    c.resume();
+    return !c.done();
+}
+
+void Routine::NestedAwaiter::await_resume() {
+    if (!parent) return;  // the nested routine was empty
+    Handle c = std::exchange(parent.promise().child, {});
+    if (!c) return;
+    std::exception_ptr error = c.promise().error;
+    c.destroy();
+    if (error) std::rethrow_exception(error);
+}
+
+namespace detail {
+long CurrentFrame() { return Engine::Current().clock().frameCount; }
+double CurrentScaledTime() { return Engine::Current().clock().time; }
+double CurrentRealTime() { return Engine::Current().clock().realtimeSinceStartup; }
+}  // namespace detail
+
+}  // namespace Platform
