@@ -1,0 +1,50 @@
+#include "platform/sdk/Recorder.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+
+namespace Platform::Sdk {
+
+std::string ToText(const RecordValue& value) {
+    struct Visitor {
+        std::string operator()(std::int64_t v) const { return std::to_string(v); }
+        std::string operator()(double v) const { return fmt::format("{}", v); }
+        std::string operator()(const std::string& v) const { return v; }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+Recorder& Recorder::Get() { return Engine::Current().Static<Recorder>(); }
+
+void Recorder::Add(std::string backend, std::string kind, std::string name, RecordParams params) {
+    BackendRecord record{Engine::Current().clock().realtimeSinceStartup, std::move(backend), std::move(kind),
+                         std::move(name), std::move(params)};
+    const std::string& folder = Engine::Current().device().persistentDataPath;
+    if (!folder.empty()) {
+        nlohmann::json line = {{"t", record.t}, {"kind", record.kind}, {"name", record.name}};
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [key, value] : record.params) {
+            nlohmann::json v;
+            std::visit([&](const auto& x) { v = x; }, value);
+            list.push_back(nlohmann::json::array({key, v}));
+        }
+        line["params"] = std::move(list);
+        std::error_code ec;
+        const auto dir = std::filesystem::path(folder) / "backends";
+        std::filesystem::create_directories(dir, ec);
+        std::ofstream out(dir / (record.backend + ".jsonl"), std::ios::app);
+        if (out) {
+            out << line.dump() << '\n';
+        } else {
+            Debug::LogError("Recorder: cannot write " + (dir / (record.backend + ".jsonl")).string());
+        }
+    }
+    records_.push_back(std::move(record));
+}
+
+}  // namespace Platform::Sdk
