@@ -71,7 +71,12 @@ Engine::Engine(EngineOptions options) : previous_(current_), random_(options.see
 Engine::~Engine() {
     current_ = this;
     DestroyEverything();
-    statics_.clear();
+    // A static's destructor may reach for another static; each round frees what the last made.
+    for (int round = 0; round < 8 && !statics_.empty(); ++round) {
+        auto statics = std::move(statics_);
+        statics_.clear();
+        statics.clear();
+    }
     current_ = previous_;
 }
 

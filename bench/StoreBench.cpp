@@ -1,0 +1,72 @@
+// One read and one write of the save file and of the preference store, on files in a fresh
+// temporary folder.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
+
+namespace {
+
+// An engine on its own temporary data folder, removed afterwards.
+class StoreWorld {
+public:
+    StoreWorld() : folder_(MakeFolder()), engine_(Options(folder_)) {}
+    ~StoreWorld() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    StoreWorld(const StoreWorld&) = delete;
+    StoreWorld& operator=(const StoreWorld&) = delete;
+
+private:
+    static std::filesystem::path MakeFolder() {
+        std::random_device rd;
+        for (;;) {
+            auto path = std::filesystem::temp_directory_path() / ("plumvale-bench-" + std::to_string(rd()));
+            if (std::filesystem::create_directories(path)) return path;
+        }
+    }
+    static Platform::EngineOptions Options(const std::filesystem::path& folder) {
+        Platform::EngineOptions options;
+        options.persistentDataPath = folder.string();
+        return options;
+    }
+    std::filesystem::path folder_;
+    Platform::Engine engine_;
+};
+
+void BM_SaveFileRead(benchmark::State& state) {
+    StoreWorld world;
+    Platform::SaveFile::SetInt("gold", 1234);
+    for (auto _ : state) benchmark::DoNotOptimize(Platform::SaveFile::GetInt("gold", 0));
+}
+BENCHMARK(BM_SaveFileRead);
+
+void BM_SaveFileWrite(benchmark::State& state) {
+    StoreWorld world;
+    int gold = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Platform::SaveFile::SetInt("gold", ++gold));
+}
+BENCHMARK(BM_SaveFileWrite);
+
+void BM_PlayerPrefsRead(benchmark::State& state) {
+    StoreWorld world;
+    Platform::PlayerPrefs::SetInt("level_start_count", 7);
+    for (auto _ : state) benchmark::DoNotOptimize(Platform::PlayerPrefs::GetInt("level_start_count"));
+}
+BENCHMARK(BM_PlayerPrefsRead);
+
+void BM_PlayerPrefsWrite(benchmark::State& state) {
+    StoreWorld world;
+    int count = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Platform::PlayerPrefs::SetInt("level_start_count", ++count));
+}
+BENCHMARK(BM_PlayerPrefsWrite);
+
+}  // namespace

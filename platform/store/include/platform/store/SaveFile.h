@@ -1,0 +1,46 @@
+#pragma once
+// The typed save file: ints, truth values, floats, texts, date-times and JSON records under text
+// keys, in "save.db" in the current engine's persistent data folder (in memory when there is
+// none), opened on first use. Each setter commits at once (see KeyValueStore for what survives a
+// crash). A getter returns its default when the key is absent, and also, with one warning line,
+// when the key holds another type: a bool is never read as an int.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine/DateTime.h"
+
+namespace Platform {
+
+class SaveFile {
+public:
+    static int GetInt(std::string_view key, int defaultValue);
+    static bool GetBool(std::string_view key, bool defaultValue);
+    static float GetFloat(std::string_view key, float defaultValue);
+    static std::string GetString(std::string_view key, std::string defaultValue);
+    // Exact to the tick, with the kind it was stored with.
+    static DateTime GetDateTime(std::string_view key, DateTime defaultValue);
+    // Stored JSON that does not parse counts as a damaged value.
+    static nlohmann::json GetJson(std::string_view key, nlohmann::json defaultValue);
+
+    // Each returns true once the value is in the file; on failure (one error line) the key keeps
+    // its old value.
+    static bool SetInt(std::string_view key, int value);
+    static bool SetBool(std::string_view key, bool value);
+    static bool SetFloat(std::string_view key, float value);  // NaN is refused
+    static bool SetString(std::string_view key, std::string value);
+    static bool SetDateTime(std::string_view key, DateTime value);
+    static bool SetJson(std::string_view key, const nlohmann::json& value);  // invalid UTF-8 is refused
+
+    static bool HasKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
+    static std::vector<std::string> Keys();  // sorted
+
+    // Closes the current engine's file; the next call opens it again from disk.
+    static void Reopen();
+};
+
+}  // namespace Platform

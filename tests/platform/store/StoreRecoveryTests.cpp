@@ -1,0 +1,331 @@
+// What both stores do when the process is killed, when their file is damaged, locked or in the
+// way, and when a write does not land.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "StoreTestSupport.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The int part of a store's static front, enough to see whether values land and survive.
+struct StoreFront {
+    const char* name;
+    const char* fileName;
+    std::function<bool(const std::string&, int)> setInt;
+    std::function<int(const std::string&, int)> getInt;
+    std::function<bool(const std::string&)> hasKey;
+    std::function<bool(const std::string&)> deleteKey;
+    std::function<bool()> deleteAll;  // empty when the front has none
+};
+
+const StoreFront kSaveFile{
+    "SaveFile",
+    "save.db",
+    [](const std::string& k, int v) { return SaveFile::SetInt(k, v); },
+    [](const std::string& k, int d) { return SaveFile::GetInt(k, d); },
+    [](const std::string& k) { return SaveFile::HasKey(k); },
+    [](const std::string& k) { return SaveFile::DeleteKey(k); },
+    {},
+};
+
+const StoreFront kPlayerPrefs{
+    "PlayerPrefs",
+    "prefs.db",
+    [](const std::string& k, int v) { return PlayerPrefs::SetInt(k, v); },
+    [](const std::string& k, int d) { return PlayerPrefs::GetInt(k, d); },
+    [](const std::string& k) { return PlayerPrefs::HasKey(k); },
+    [](const std::string& k) { return PlayerPrefs::DeleteKey(k); },
+    [] { return PlayerPrefs::DeleteAll(); },
+};
+
+void PrintTo(const StoreFront& store, std::ostream* out) { *out << store.name; }
+
+class StoreFile : public Testing::EngineFixture, public ::testing::WithParamInterface<StoreFront> {
+protected:
+    const StoreFront& store() const { return GetParam(); }
+    fs::path file() const { return dataDir() / store().fileName; }
+    std::size_t Errors() { return Testing::LinesAt(engine().log(), LogLevel::Error); }
+};
+
+// --- a killed process ----------------------------------------------------------------------
+
+TEST_P(StoreFile, EveryWriteCommittedBeforeTheProcessWasKilledIsThereAfterwards) {
+    constexpr int kBurst = 1'000'000;      // far more than can happen before the kill
+    constexpr std::size_t kKillAfter = 300;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child opens its own connection (the parent has not opened the store yet).
+        ::close(fds[0]);
+        for (int i = 0; i < kBurst; ++i) {
+            if (!store().setInt("burst." + std::to_string(i), i) || !store().setInt("burst.last", i)) ::_exit(2);
+            if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+
+    std::vector<int> reported;
+    std::string pending;
+    bool killed = false;
+    for (;;) {
+        char buffer[512];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        while (pending.size() >= sizeof(int)) {
+            int index = 0;
+            std::memcpy(&index, pending.data(), sizeof index);
+            pending.erase(0, sizeof index);
+            reported.push_back(index);
+        }
+        if (!killed && reported.size() >= kKillAfter) {
+            ::kill(child, SIGKILL);
+            killed = true;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the burst ended before the kill";
+    ASSERT_GE(reported.size(), kKillAfter);
+
+    Restart();
+    int missing = 0;
+    for (const int i : reported) {
+        if (store().getInt("burst." + std::to_string(i), -1) != i) ++missing;
+    }
+    EXPECT_EQ(missing, 0) << "of " << reported.size() << " reported writes";
+    EXPECT_GE(store().getInt("burst.last", -1), reported.back());
+    EXPECT_EQ(Errors(), 0u);
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+}
+
+// --- files that are no damage ---------------------------------------------------------------
+
+TEST_P(StoreFile, AZeroLengthFileIsANewEmptyStore) {
+    Testing::WriteBytes(file(), "");
+    EXPECT_EQ(store().getInt("k", 4), 4);
+    EXPECT_TRUE(store().setInt("k", 5));
+    Restart();
+    EXPECT_EQ(store().getInt("k", 4), 5);
+    EXPECT_EQ(Errors(), 0u);
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+}
+
+TEST_P(StoreFile, ALockedFileIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
+    store().setInt("k", 1);
+    Restart();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM kv;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_EQ(store().getInt("k", 0), 0);
+    ASSERT_EQ(Errors(), 1u);
+    EXPECT_TRUE(LogContains(file().string() + " cannot be opened"));
+    EXPECT_TRUE(LogContains("kept in memory for this run"));
+    EXPECT_TRUE(store().setInt("k", 2));
+    EXPECT_EQ(store().getInt("k", 0), 2);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Restart();
+    EXPECT_EQ(store().getInt("k", 0), 1);
+    EXPECT_EQ(Errors(), 0u);
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+}
+
+TEST_P(StoreFile, AFolderInTheWayIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
+    fs::create_directories(file() / "inside");
+    EXPECT_TRUE(store().setInt("k", 2));
+    EXPECT_EQ(store().getInt("k", 0), 2);
+    EXPECT_EQ(Errors(), 1u);
+    EXPECT_TRUE(LogContains(file().string() + " cannot be opened"));
+    EXPECT_TRUE(fs::is_directory(file() / "inside"));
+}
+
+// --- writes that do not land ----------------------------------------------------------------
+
+TEST_P(StoreFile, AWriteTheFileRefusesLogsAnErrorAndKeepsTheOldValue) {
+    ASSERT_TRUE(store().setInt("kept", 10));
+    // Another hand makes every change fail, as a full or failing disk would.
+    Testing::Sql(file(),
+                 "CREATE TRIGGER no_insert BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'refused by the disk'); END;"
+                 "CREATE TRIGGER no_update BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'refused by the disk'); END;"
+                 "CREATE TRIGGER no_delete BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'refused by the disk'); END;");
+
+    EXPECT_FALSE(store().setInt("kept", 20));
+    EXPECT_FALSE(store().setInt("new", 1));
+    EXPECT_FALSE(store().deleteKey("kept"));
+    std::size_t expectedErrors = 3;
+    if (store().deleteAll) {
+        EXPECT_FALSE(store().deleteAll());
+        ++expectedErrors;
+    }
+    EXPECT_EQ(Errors(), expectedErrors);
+    EXPECT_TRUE(LogContains("could not write key \"kept\" (refused by the disk); the old value is kept"));
+    EXPECT_TRUE(LogContains("could not delete key \"kept\" (refused by the disk); the key is kept"));
+
+    EXPECT_EQ(store().getInt("kept", 0), 10);
+    EXPECT_FALSE(store().hasKey("new"));
+    Restart();
+    EXPECT_EQ(store().getInt("kept", 0), 10);
+    EXPECT_FALSE(store().hasKey("new"));
+}
+
+// --- damaged files --------------------------------------------------------------------------
+
+std::string Garbage(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+// A healthy store file with enough rows to span several pages.
+void MakeFullStoreFile(const fs::path& file) {
+    Testing::Sql(file, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                       "INSERT INTO kv SELECT 'key' || i, 'string', printf('%.200c', 'v') FROM n;");
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;  // what the error line says about the file
+};
+
+const Damage kDamages[] = {
+    {"GarbageBytes", [](const fs::path& f) { Testing::WriteBytes(f, Garbage(4096, 7)); }, "file is not a database"},
+    {"GarbageWithAStaleWal",
+     [](const fs::path& f) {
+         Testing::WriteBytes(f, Garbage(8192, 8));
+         Testing::WriteBytes(f.string() + "-wal", Garbage(4096, 9));
+     },
+     "file is not a database"},
+    {"PagesOverwritten",
+     [](const fs::path& f) {
+         MakeFullStoreFile(f);
+         std::string bytes = Testing::ReadBytes(f);
+         ASSERT_GT(bytes.size(), 4u * 4096u);
+         std::memset(bytes.data() + 4096, 0xa5, 2 * 4096);
+         Testing::WriteBytes(f, bytes);
+     },
+     "malformed"},
+    {"TruncatedInTheMiddle",
+     [](const fs::path& f) {
+         MakeFullStoreFile(f);
+         std::string bytes = Testing::ReadBytes(f);
+         bytes.resize(bytes.size() / 2);
+         Testing::WriteBytes(f, bytes);
+     },
+     ""},
+    {"AnotherSchema", [](const fs::path& f) { Testing::Sql(f, "CREATE TABLE kv (name TEXT, score INTEGER)"); },
+     "wrong schema"},
+    {"AnotherProgramsDatabase", [](const fs::path& f) { Testing::Sql(f, "CREATE TABLE players (name TEXT)"); },
+     "has no store table"},
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedStoreFile : public Testing::EngineFixture,
+                         public ::testing::WithParamInterface<std::tuple<StoreFront, Damage>> {
+protected:
+    const StoreFront& store() const { return std::get<0>(GetParam()); }
+    const Damage& damage() const { return std::get<1>(GetParam()); }
+    fs::path file() const { return dataDir() / store().fileName; }
+    std::size_t Errors() { return Testing::LinesAt(engine().log(), LogLevel::Error); }
+};
+
+TEST_P(DamagedStoreFile, IsMovedAsideWithOneErrorAndAnEmptyStoreWorksInItsPlace) {
+    damage().make(file());
+    const std::string original = Testing::ReadBytes(file());
+    const fs::path wal = file().string() + "-wal";
+    const bool hadWal = fs::exists(wal);
+    const std::string originalWal = hadWal ? Testing::ReadBytes(wal) : "";
+
+    EXPECT_EQ(store().getInt("key1", -1), -1);
+    EXPECT_FALSE(store().hasKey("key1"));
+
+    ASSERT_EQ(Errors(), 1u);
+    const fs::path aside = file().string() + ".damaged-1";
+    const std::string& line = engine().log().Lines().back().text;
+    EXPECT_NE(line.find("Store file " + file().string() + " cannot be read ("), std::string::npos) << line;
+    EXPECT_NE(line.find(damage().reason), std::string::npos) << line;
+    EXPECT_NE(line.find("moved it aside to " + aside.string() + " and started an empty store"), std::string::npos)
+        << line;
+    // Nothing is lost: the damaged bytes are all there to look at.
+    EXPECT_TRUE(Testing::ReadBytes(aside) == original);
+    if (hadWal) {
+        EXPECT_TRUE(Testing::ReadBytes(aside.string() + "-wal") == originalWal);
+    }
+
+    EXPECT_TRUE(store().setInt("after", 5));
+    Restart();
+    EXPECT_EQ(store().getInt("after", 0), 5);
+    EXPECT_EQ(Errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreFile,
+                         ::testing::Combine(::testing::Values(kSaveFile, kPlayerPrefs), ::testing::ValuesIn(kDamages)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST_P(StoreFile, ASecondDamagedFileIsMovedAsideBesideTheFirst) {
+    const std::string first = Garbage(4096, 1), second = Garbage(4096, 2);
+    Testing::WriteBytes(file(), first);
+    store().setInt("k", 1);
+    Restart();
+    Testing::WriteBytes(file(), second);
+    store().setInt("k", 1);
+    EXPECT_TRUE(Testing::ReadBytes(file().string() + ".damaged-1") == first);
+    EXPECT_TRUE(Testing::ReadBytes(file().string() + ".damaged-2") == second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreFile, ::testing::Values(kSaveFile, kPlayerPrefs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- no data folder -------------------------------------------------------------------------
+
+class NoDataFolder : public Testing::EngineFixture {
+protected:
+    Platform::EngineOptions Options() const override { return {}; }
+    void SetUp() override { Restart(); }
+};
+
+TEST_F(NoDataFolder, BothStoresKeepTheirValuesInMemoryForTheRunOnly) {
+    EXPECT_TRUE(SaveFile::SetInt("gold", 3));
+    EXPECT_TRUE(PlayerPrefs::SetString("s", "x"));
+    EXPECT_EQ(SaveFile::GetInt("gold", 0), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("s"), "x");
+    EXPECT_TRUE(Testing::FilesIn(dataDir()).empty());
+    EXPECT_EQ(engine().log().Lines().size(), 0u);
+    Restart();
+    EXPECT_FALSE(SaveFile::HasKey("gold"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("s"));
+}
+
+}  // namespace
