@@ -129,7 +129,10 @@ void Engine::StepFrames(int count) {
 
 void Engine::StepSeconds(double seconds) {
     const int fps = clock_.targetFrameRate > 0 ? clock_.targetFrameRate : 60;
-    const long frames = std::lround(std::ceil(seconds * fps - 1e-9));
+    // Bounded so that an absurd request cannot overflow the frame count.
+    constexpr double kMaxSeconds = 7.0 * 86'400.0;
+    if (!(seconds > 0)) return;
+    const long frames = std::lround(std::ceil(std::min(seconds, kMaxSeconds) * fps - 1e-9));
     for (long i = 0; i < frames; ++i) Step(1.0 / fps);
 }
 
@@ -570,7 +573,14 @@ void Engine::Start(int buildIndex) {
     CompactComponents();
 }
 
-void Engine::Start(const std::string& sceneName) { Start(SceneManager::BuildIndexOf(sceneName)); }
+void Engine::Start(const std::string& sceneName) {
+    const int index = SceneManager::BuildIndexOf(sceneName);
+    if (index < 0) {
+        Debug::LogError("Engine: scene '" + sceneName + "' is not in the build list");
+        return;
+    }
+    Start(index);
+}
 
 void Engine::QueueSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) {
     pendingLoads_.push_back({buildIndex, std::move(op)});

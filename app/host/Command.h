@@ -1,0 +1,60 @@
+#pragma once
+// The host's commands, one a line, as a person types them or a script lists them. "#" outside
+// double quotes starts a comment. Parsing checks the shape of a line only; whether its object
+// exists is for the session to find out when the command runs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Host {
+
+struct Command {
+    enum class Kind {
+        Tap,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Wait,
+        Frames,
+        Background,
+        Foreground,
+        NetOff,
+        NetOn,
+        ExpectText,
+        ExpectActive,
+        ExpectInactive,
+        ExpectLog,
+        ExpectEvent,
+        Dump,
+        Quit,
+    };
+
+    Kind kind = Kind::Dump;
+    std::string line;        // the command as written, comment and outer blanks removed
+    std::string object;      // tap, expect text / active / inactive
+    std::string text;        // expect text, expect log; the event's name for expect event
+    float x = 0.f;           // pointer
+    float y = 0.f;
+    std::optional<double> seconds;  // wait; background when it comes back by itself
+    long frames = 0;
+    std::vector<std::pair<std::string, std::string>> params;  // expect event, in the order written
+
+    bool IsExpectation() const;
+};
+
+// A blank or comment-only line gives neither a command nor an error.
+struct ParsedLine {
+    std::optional<Command> command;
+    std::string error;  // set when the line is malformed
+};
+
+// Limits that keep a typing slip from hanging the host for hours.
+inline constexpr double kMaxWaitSeconds = 24.0 * 3600.0;
+inline constexpr long kMaxFrames = 10'000'000;
+
+ParsedLine ParseLine(std::string_view line);
+
+}  // namespace Host

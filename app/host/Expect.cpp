@@ -1,0 +1,108 @@
+#include "host/Expect.h"
+
+#include <algorithm>
+
+#include "host/Lookup.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdk/Recorder.h"
+#include "platform/ui/UI.h"
+
+namespace Host {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string ParamText(const std::string& value) {
+    return value.empty() || value.find_first_of(" \t\"") != std::string::npos ? Quoted(value) : value;
+}
+
+std::string EventText(const Platform::Sdk::BackendRecord& record) {
+    std::string text = record.name;
+    for (const auto& [key, value] : record.params) text += " " + key + "=" + ParamText(Platform::Sdk::ToText(value));
+    return text + " (" + record.backend + ")";
+}
+
+bool HasParams(const Platform::Sdk::BackendRecord& record, const EventCursor::Params& wanted) {
+    for (const auto& [key, value] : wanted) {
+        const auto it = std::find_if(record.params.begin(), record.params.end(),
+                                     [&](const auto& param) { return param.first == key; });
+        if (it == record.params.end() || Platform::Sdk::ToText(it->second) != value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Check ExpectText(std::string_view object, std::string_view text) {
+    const Lookup found = FindObject(object);
+    if (!found) return {false, found.error};
+    const auto label = found.object->GetComponent<Platform::Text>();
+    if (!label) return {false, PathOf(*found.object) + " has no Text"};
+    if (label->text != text) return {false, "the text is " + Quoted(label->text)};
+    return {};
+}
+
+Check ExpectActive(std::string_view object, bool active) {
+    const Lookup found = FindObject(object);
+    if (!found) return {false, found.error};
+    const Platform::GameObject& target = *found.object;
+    if (target.activeInHierarchy() == active) return {};
+    if (!active) return {false, PathOf(target) + " is active"};
+    std::string why = PathOf(target) + " is inactive";
+    if (target.activeSelf()) {
+        for (auto parent = target.parent(); parent; parent = parent->parent()) {
+            if (!parent->activeSelf()) return {false, why + " because " + PathOf(*parent) + " is"};
+        }
+    }
+    return {false, why};
+}
+
+Check ExpectLog(std::string_view fragment) {
+    const Platform::Logger& log = Platform::Engine::Current().log();
+    if (log.Contains(fragment)) return {};
+    if (log.Lines().empty()) return {false, "the log is empty"};
+    const Platform::LogLine& last = log.Lines().back();
+    return {false, "no line of " + std::to_string(log.Lines().size()) + " contains it; the last is [" +
+                       Platform::ToString(last.level) + "] " + last.text};
+}
+
+Check EventCursor::Expect(std::string_view name, const Params& params) {
+    const auto& records = Platform::Sdk::Recorder::Get().Records();
+    const std::size_t start = std::min(next_, records.size());
+    std::vector<const Platform::Sdk::BackendRecord*> sameName;
+    for (std::size_t i = start; i < records.size(); ++i) {
+        const auto& record = records[i];
+        if (record.kind != "event" || record.name != name) continue;
+        if (HasParams(record, params)) {
+            next_ = i + 1;
+            return {};
+        }
+        sameName.push_back(&record);
+    }
+    if (!sameName.empty()) {
+        std::string found = "received ";
+        constexpr std::size_t kShown = 3;
+        for (std::size_t i = 0; i < sameName.size() && i < kShown; ++i) found += (i ? "; " : "") + EventText(*sameName[i]);
+        if (sameName.size() > kShown) found += "; and " + std::to_string(sameName.size() - kShown) + " more";
+        return {false, found};
+    }
+    const bool earlier = std::any_of(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(start),
+                                     [&](const auto& r) { return r.kind == "event" && r.name == name; });
+    std::string found = "no event " + std::string(name);
+    found += start > 0 ? " after the last matched event" : " received";
+    if (earlier) found += " (it came before that one)";
+    std::vector<std::string> since;
+    for (std::size_t i = start; i < records.size(); ++i) {
+        if (records[i].kind == "event") since.push_back(records[i].name);
+    }
+    if (since.empty()) return {false, found + "; no events since"};
+    found += "; events since: ";
+    constexpr std::size_t kLast = 8;
+    const std::size_t from = since.size() > kLast ? since.size() - kLast : 0;
+    if (from > 0) found += "..., ";
+    for (std::size_t i = from; i < since.size(); ++i) found += (i > from ? ", " : "") + since[i];
+    return {false, found};
+}
+
+}  // namespace Host

@@ -1,0 +1,194 @@
+#include "host/Program.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "host/Session.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdk/SdkConfig.h"
+
+namespace Host {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::DateTime;
+
+Platform::DateTime FromTm(const std::tm& tm) {
+    return DateTime::FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                               DateTime::Kind::Local);
+}
+
+// The OS's local time now.
+DateTime LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return FromTm(tm);
+}
+
+// The OS time zone's offset from UTC, in minutes, at a local reading.
+int UtcOffsetMinutesAt(const DateTime& local) {
+    std::tm tm{};
+    tm.tm_year = local.Year() - 1900;
+    tm.tm_mon = local.Month() - 1;
+    tm.tm_mday = local.Day();
+    tm.tm_hour = local.Hour();
+    tm.tm_min = local.Minute();
+    tm.tm_sec = local.Second();
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return 0;
+    std::tm back{};
+    localtime_r(&t, &back);
+    return static_cast<int>(back.tm_gmtoff / 60);
+}
+
+// One line of log.txt per log line, whatever the text holds.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+// Digits only, in range: a minus sign or an overflow would wrap round to another seed.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return seed;
+}
+
+std::string BuildListNames(const std::vector<Platform::SceneInfo>& list) {
+    std::string names;
+    for (const auto& scene : list) names += (names.empty() ? "" : ", ") + scene.name;
+    return names.empty() ? "none" : names;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string seedText;
+    std::string clockText;
+    CLI::App app{"Plumvale: plays the game in the terminal, or runs a script of commands and expectations."};
+    app.add_option("--data", options.dataDir, "Data folder (saves, log.txt, backends/)")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app.add_option("--seed", seedText, "Seed of the random source (default: 1)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return ParseSeed(text) ? std::string() : std::string("expected a whole number from 0 to 2^64-1");
+            },
+            ""))
+        ->type_name("N");
+    app.add_option("--clock", clockText, "Wall-clock start, local time (default: now)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return DateTime::Parse(text) ? std::string() : std::string("expected \"YYYY-MM-DD HH:MM:SS\"");
+            },
+            ""))
+        ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+    app.add_option("--scene", options.scene, "First scene (default: the first of the build list)")->type_name("NAME");
+    app.add_option("--sdk", options.sdkFile, "JSON file of the simulated SDKs' behaviour")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE");
+    app.add_option("--script", options.script, "Script of commands to run (\"-\": standard input); without it, interactive")
+        ->check(CLI::Validator(
+            [](const std::string& path) {
+                std::error_code ec;
+                const bool readable = path == "-" || (fs::exists(path, ec) && !fs::is_directory(path, ec));
+                return readable ? std::string() : "no file " + path;
+            },
+            ""))
+        ->type_name("FILE");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e, out, err);
+        return {std::nullopt, status == 0 ? kExitOk : kExitUsage};
+    }
+    if (!seedText.empty()) options.seed = *ParseSeed(seedText);
+    if (!clockText.empty()) options.clock = DateTime::Parse(clockText, DateTime::Kind::Local);
+    return {std::move(options), kExitOk};
+}
+
+int Run(const Options& options, const std::function<void()>& registerGame, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    const fs::path dataDir = fs::absolute(options.dataDir, ec);
+    if (!ec) fs::create_directories(dataDir, ec);
+    if (ec || !fs::is_directory(dataDir)) {
+        err << "plumvale: cannot use the data folder " << options.dataDir << (ec ? ": " + ec.message() : "") << '\n';
+        return kExitUsage;
+    }
+    // Declared before the engine, so what the engine logs while it shuts down is written too.
+    std::ofstream logFile(dataDir / "log.txt", std::ios::trunc);
+    if (!logFile) {
+        err << "plumvale: cannot write " << (dataDir / "log.txt").string() << '\n';
+        return kExitUsage;
+    }
+    std::ifstream scriptFile;
+    if (!options.script.empty() && options.script != "-") {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            err << "plumvale: cannot read the script " << options.script << '\n';
+            return kExitUsage;
+        }
+    }
+
+    Platform::EngineOptions engineOptions;
+    engineOptions.seed = options.seed;
+    engineOptions.persistentDataPath = dataDir.string();
+    engineOptions.wallClockStart = options.clock ? *options.clock : LocalNow();
+    engineOptions.utcOffsetMinutes = UtcOffsetMinutesAt(engineOptions.wallClockStart);
+    Platform::Engine engine(engineOptions);
+    engine.log().SetSink([&logFile](const Platform::LogLine& line) {
+        logFile << '[' << Platform::ToString(line.level) << "] " << OneLine(line.text) << '\n' << std::flush;
+    });
+    if (!options.sdkFile.empty()) {
+        // Absolute, so the SDKs find it whatever the working folder is by then.
+        const fs::path sdkFile = fs::absolute(options.sdkFile, ec);
+        Platform::Sdk::SdkConfig::Get().file = ec ? options.sdkFile : sdkFile.string();
+    }
+
+    registerGame();
+    if (engine.buildList.empty()) {
+        err << "plumvale: the build list is empty\n";
+        return kExitUsage;
+    }
+    int first = 0;
+    if (!options.scene.empty()) {
+        first = Platform::SceneManager::BuildIndexOf(options.scene);
+        if (first < 0) {
+            err << "plumvale: no scene \"" << options.scene << "\" in the build list (" << BuildListNames(engine.buildList)
+                << ")\n";
+            return kExitUsage;
+        }
+    }
+    engine.Start(first);
+
+    int status = kExitOk;
+    if (options.script.empty()) {
+        RunInteractive(STDIN_FILENO, out);
+    } else {
+        std::istream& script = options.script == "-" ? std::cin : scriptFile;
+        status = RunScript(script, out) == 0 ? kExitOk : kExitFailed;
+    }
+    if (!engine.device().quitRequested) engine.Quit();
+    return status;
+}
+
+}  // namespace Host

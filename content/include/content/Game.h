@@ -1,0 +1,10 @@
+#pragma once
+// The game as the editor would hand it to the engine: the build list of scenes and the templates.
+
+namespace Plumvale::Content {
+
+// Sets the current engine's build list and registers the templates. Call once per engine,
+// before the first scene loads.
+void RegisterGame();
+
+}  // namespace Plumvale::Content

@@ -1,0 +1,28 @@
+#include "content/Game.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/UI.h"
+
+namespace Plumvale::Content {
+
+namespace {
+
+// Stands in for the loading screen until the game's own scenes exist.
+void BuildLoading() {
+    using namespace Platform;
+    auto canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto label = GameObject::Create("Text", canvas);
+    label->AddComponent<Text>()->text = "Loading";
+}
+
+}  // namespace
+
+void RegisterGame() {
+    Platform::SceneManager::SetBuildList({
+        {"Loading", BuildLoading},
+    });
+}
+
+}  // namespace Plumvale::Content

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "host/Command.h"
+
+using Host::Command;
+using Host::ParseLine;
+using Kind = Host::Command::Kind;
+
+namespace {
+
+struct GoodLine {
+    const char* line;
+    Kind kind;
+    std::string object;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> params = {};
+};
+
+class ParsesALine : public ::testing::TestWithParam<GoodLine> {};
+
+TEST_P(ParsesALine, IntoItsCommand) {
+    const auto& expected = GetParam();
+    const auto parsed = ParseLine(expected.line);
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    ASSERT_TRUE(parsed.command);
+    EXPECT_EQ(parsed.command->kind, expected.kind);
+    EXPECT_EQ(parsed.command->object, expected.object);
+    EXPECT_EQ(parsed.command->text, expected.text);
+    EXPECT_EQ(parsed.command->params, expected.params);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParsesALine,
+    ::testing::Values(
+        GoodLine{"tap Canvas/PopupSetting/BtnClose", Kind::Tap, "Canvas/PopupSetting/BtnClose", ""},
+        GoodLine{"  tap BtnPlay   # the play button", Kind::Tap, "BtnPlay", ""},
+        GoodLine{"tap \"New Game Object\"", Kind::Tap, "New Game Object", ""},
+        GoodLine{"foreground", Kind::Foreground, "", ""},
+        GoodLine{"net off", Kind::NetOff, "", ""},
+        GoodLine{"net on", Kind::NetOn, "", ""},
+        GoodLine{"dump", Kind::Dump, "", ""},
+        GoodLine{"quit", Kind::Quit, "", ""},
+        GoodLine{"expect text Title Hello  world", Kind::ExpectText, "Title", "Hello  world"},
+        GoodLine{"expect text Title \"  Level #3  \"  # padded, and # kept inside quotes", Kind::ExpectText, "Title",
+                 "  Level #3  "},
+        GoodLine{"expect text Title \"\"", Kind::ExpectText, "Title", ""},
+        GoodLine{"expect text Title He said \"hi\"", Kind::ExpectText, "Title", "He said \"hi\""},
+        GoodLine{R"(expect text Title "say \"hi\"")", Kind::ExpectText, "Title", "say \"hi\""},
+        GoodLine{"expect active Canvas/Panel", Kind::ExpectActive, "Canvas/Panel", ""},
+        GoodLine{"expect inactive Panel", Kind::ExpectInactive, "Panel", ""},
+        GoodLine{"expect log Ads: banner loaded", Kind::ExpectLog, "", "Ads: banner loaded"},
+        GoodLine{"expect event level_start", Kind::ExpectEvent, "", "level_start"},
+        GoodLine{"expect event ad_impression ad_format=banner value=0.02 who=\"Ann Lee\" q=a=b", Kind::ExpectEvent, "",
+                 "ad_impression",
+                 {{"ad_format", "banner"}, {"value", "0.02"}, {"who", "Ann Lee"}, {"q", "a=b"}}},
+        GoodLine{"expect event e empty=", Kind::ExpectEvent, "", "e", {{"empty", ""}}}));
+
+TEST(ParseLine, ReadsNumbersOfTimeAndPointer) {
+    auto wait = ParseLine("wait 0.25").command;
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->kind, Kind::Wait);
+    EXPECT_DOUBLE_EQ(*wait->seconds, 0.25);
+
+    auto frames = ParseLine("frames 12").command;
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->frames, 12);
+
+    auto away = ParseLine("background").command;
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->kind, Kind::Background);
+    EXPECT_FALSE(away->seconds);
+    auto trip = ParseLine("background 3600").command;
+    ASSERT_TRUE(trip);
+    EXPECT_DOUBLE_EQ(*trip->seconds, 3600.0);
+
+    auto drag = ParseLine("pointer move -4.5 1920").command;
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->kind, Kind::PointerMove);
+    EXPECT_FLOAT_EQ(drag->x, -4.5f);
+    EXPECT_FLOAT_EQ(drag->y, 1920.f);
+    EXPECT_EQ(ParseLine("pointer down 1 2").command->kind, Kind::PointerDown);
+    EXPECT_EQ(ParseLine("pointer up 1 2").command->kind, Kind::PointerUp);
+}
+
+TEST(ParseLine, KeepsTheCommandAsWrittenWithoutItsComment) {
+    EXPECT_EQ(ParseLine("  expect text Title \"a # b\"   # why  ").command->line, "expect text Title \"a # b\"");
+}
+
+TEST(ParseLine, GivesNothingForBlankAndCommentLines) {
+    for (const char* line : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {
+        const auto parsed = ParseLine(line);
+        EXPECT_FALSE(parsed.command) << line;
+        EXPECT_TRUE(parsed.error.empty()) << line;
+    }
+}
+
+struct BadLine {
+    const char* line;
+    const char* error;  // a part of the message
+};
+
+class RefusesALine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(RefusesALine, WithAClearMessage) {
+    const auto parsed = ParseLine(GetParam().line);
+    EXPECT_FALSE(parsed.command);
+    EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << "message: " << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusesALine,
+    ::testing::Values(BadLine{"jump", "unknown command \"jump\""}, BadLine{"Tap BtnPlay", "unknown command \"Tap\""},
+                      BadLine{"tap", "usage: tap OBJECT"}, BadLine{"tap A B", "usage: tap OBJECT"},
+                      BadLine{"tap \"\"", "usage: tap OBJECT"}, BadLine{"pointer press 1 2", "usage: pointer"},
+                      BadLine{"pointer down 1", "usage: pointer"}, BadLine{"pointer down x 2", "usage: pointer"},
+                      BadLine{"pointer down nan 2", "usage: pointer"}, BadLine{"wait", "usage: wait SECONDS"},
+                      BadLine{"wait soon", "usage: wait SECONDS"}, BadLine{"wait 1s", "usage: wait SECONDS"},
+                      BadLine{"wait -1", "wait takes between 0 and 86400 seconds"},
+                      BadLine{"wait 1e9", "wait takes between 0 and 86400 seconds"},
+                      BadLine{"wait inf", "usage: wait SECONDS"}, BadLine{"frames 2.5", "usage: frames N"},
+                      BadLine{"frames -3", "frames takes a count"}, BadLine{"frames 99999999999", "frames takes a count"},
+                      BadLine{"background -5", "0 seconds or more"}, BadLine{"background 1 2", "usage: background"},
+                      BadLine{"foreground now", "usage: foreground"}, BadLine{"net maybe", "usage: net off|on"},
+                      BadLine{"net", "usage: net off|on"}, BadLine{"dump all", "usage: dump"},
+                      BadLine{"expect", "usage: expect text|active|inactive|log|event"},
+                      BadLine{"expect visible X", "usage: expect text|active|inactive|log|event"},
+                      BadLine{"expect text Title", "usage: expect text OBJECT TEXT"},
+                      BadLine{"expect active", "usage: expect active OBJECT"},
+                      BadLine{"expect inactive A B", "usage: expect inactive OBJECT"},
+                      BadLine{"expect log", "usage: expect log TEXT"},
+                      BadLine{"expect log \"\"", "expect log needs a text"},
+                      BadLine{"expect event", "usage: expect event NAME"},
+                      BadLine{"expect event greet count", "\"count\" is not a K=V parameter"},
+                      BadLine{"expect event greet =1", "\"=1\" is not a K=V parameter"},
+                      BadLine{"expect text Title \"open", "a double quote is not closed"}));
+
+}  // namespace

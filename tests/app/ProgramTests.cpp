@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Program.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdk/SdkConfig.h"
+#include "platform/ui/UI.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+// --- the command line ---------------------------------------------------------------------------
+
+struct ParsedArgs {
+    Host::CommandLine line;
+    std::string out;
+    std::string err;
+};
+
+ParsedArgs Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "plumvale");
+    std::ostringstream out;
+    std::ostringstream err;
+    auto line = Host::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+    return {std::move(line), out.str(), err.str()};
+}
+
+TEST(CommandLine, DefaultsToInteractiveOnTheDefaultDataFolder) {
+    const auto parsed = Parse({});
+    ASSERT_TRUE(parsed.line.options);
+    const Host::Options& o = *parsed.line.options;
+    EXPECT_EQ(o.dataDir, "./plumvale-data");
+    EXPECT_EQ(o.seed, 1u);
+    EXPECT_FALSE(o.clock);
+    EXPECT_TRUE(o.scene.empty());
+    EXPECT_TRUE(o.sdkFile.empty());
+    EXPECT_TRUE(o.script.empty());
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+    Testing::TempDir dir;
+    const std::string sdk = (dir.path() / "sdk.json").string();
+    const std::string script = (dir.path() / "s.plv").string();
+    std::ofstream(sdk) << "{}";
+    std::ofstream(script) << "quit\n";
+    const auto parsed = Parse({"--data", "/tmp/pv", "--seed", "42", "--clock", "2026-03-01 10:20:30", "--scene", "Home",
+                               "--sdk", sdk.c_str(), "--script", script.c_str()});
+    ASSERT_TRUE(parsed.line.options) << parsed.err;
+    const Host::Options& o = *parsed.line.options;
+    EXPECT_EQ(o.dataDir, "/tmp/pv");
+    EXPECT_EQ(o.seed, 42u);
+    ASSERT_TRUE(o.clock);
+    EXPECT_EQ(*o.clock, DateTime::FromParts(2026, 3, 1, 10, 20, 30));
+    EXPECT_EQ(o.clock->GetKind(), DateTime::Kind::Local);
+    EXPECT_EQ(o.scene, "Home");
+    EXPECT_EQ(o.sdkFile, sdk);
+    EXPECT_EQ(o.script, script);
+    EXPECT_EQ(Parse({"--script", "-"}).line.options->script, "-");
+    EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).line.options->seed, 18446744073709551615u);
+}
+
+struct BadArgs {
+    std::vector<const char*> args;
+    const char* error;
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(RefusedCommandLine, ExitsWithUsageStatusAndSaysWhy) {
+    const auto parsed = Parse(GetParam().args);
+    EXPECT_FALSE(parsed.line.options);
+    EXPECT_EQ(parsed.line.exitStatus, Host::kExitUsage);
+    EXPECT_NE(parsed.err.find(GetParam().error), std::string::npos) << parsed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Args, RefusedCommandLine,
+                         ::testing::Values(BadArgs{{"--clock", "tomorrow"}, "expected \"YYYY-MM-DD HH:MM:SS\""},
+                                           BadArgs{{"--clock", "2026-02-30 10:00:00"}, "expected"},
+                                           BadArgs{{"--seed", "-3"}, "--seed"},
+                                           BadArgs{{"--seed", "many"}, "--seed"},
+                                           BadArgs{{"--seed", "18446744073709551616"}, "--seed"},
+                                           BadArgs{{"--script", "/no/such/script.plv"}, "no file /no/such/script.plv"},
+                                           BadArgs{{"--sdk", "/no/such/sdk.json"}, "/no/such/sdk.json"},
+                                           BadArgs{{"--colour", "red"}, "--colour"}));
+
+TEST(CommandLine, HelpListsTheOptionsAndExitsWell) {
+    const auto parsed = Parse({"--help"});
+    EXPECT_FALSE(parsed.line.options);
+    EXPECT_EQ(parsed.line.exitStatus, Host::kExitOk);
+    for (const char* option : {"--data", "--seed", "--clock", "--scene", "--sdk", "--script"}) {
+        EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
+    }
+}
+
+// --- a whole run ---------------------------------------------------------------------------------
+
+// A build list whose scenes show what the run set up: the wall clock, a draw of the random source
+// and the SDK file, and log a line with a line break in it.
+void RegisterProbeScenes() {
+    SceneManager::SetBuildList({
+        {"First",
+         [] {
+             auto root = GameObject::Create("Root");
+             GameObject::Create("Clock", root)->AddComponent<Text>()->text = WallClock::Now().ToIsoString();
+             GameObject::Create("Draw", root)->AddComponent<Text>()->text = std::to_string(Random::Range(0, 1'000'000));
+             GameObject::Create("Sdk", root)->AddComponent<Text>()->text =
+                 Sdk::SdkConfig::Get().file;
+             Debug::LogWarning("first\nscene");
+         }},
+        {"Second", [] { GameObject::Create("SecondRoot"); }},
+    });
+}
+
+class HostRun : public ::testing::Test {
+protected:
+    struct Outcome {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    Outcome Run(const std::string& script, Host::Options options = {}) {
+        const auto path = dir_.path() / "script.plv";
+        std::ofstream(path) << script;
+        if (options.dataDir == Host::Options{}.dataDir) options.dataDir = (dir_.path() / "data").string();
+        options.script = path.string();
+        if (!options.clock) options.clock = DateTime::FromParts(2026, 3, 1, 10, 0, 0, DateTime::Kind::Local);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = Host::Run(options, RegisterProbeScenes, out, err);
+        return {status, out.str(), err.str()};
+    }
+    std::string LogFile() const {
+        std::ifstream in(dir_.path() / "data" / "log.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    Testing::TempDir dir_;
+};
+
+TEST_F(HostRun, ExitsWellWhenEveryExpectationHoldsAndBadlyOtherwise) {
+    EXPECT_EQ(Run("expect active Root\nexpect text Clock 2026-03-01T10:00:00.0000000\n").status, Host::kExitOk);
+    const auto failed = Run("expect active Root\nexpect active Nothing\n");
+    EXPECT_EQ(failed.status, Host::kExitFailed);
+    EXPECT_NE(failed.out.find("line 2: expect active Nothing: no object named \"Nothing\""), std::string::npos);
+    EXPECT_EQ(Run("wait\n").status, Host::kExitFailed) << "a malformed line fails the run";
+}
+
+TEST_F(HostRun, WritesTheEngineLogToTheDataFolderOneLineEach) {
+    ASSERT_EQ(Run("wait 0.1\n").status, Host::kExitOk);
+    EXPECT_EQ(LogFile(), "[warning] first\\nscene\n");
+}
+
+TEST_F(HostRun, StartsOnTheSceneAsked) {
+    Host::Options options;
+    options.scene = "Second";
+    EXPECT_EQ(Run("expect active SecondRoot\n", options).status, Host::kExitOk);
+}
+
+TEST_F(HostRun, RefusesASceneOutsideTheBuildList) {
+    Host::Options options;
+    options.scene = "Home";
+    const auto run = Run("quit\n", options);
+    EXPECT_EQ(run.status, Host::kExitUsage);
+    EXPECT_NE(run.err.find("no scene \"Home\" in the build list (First, Second)"), std::string::npos) << run.err;
+}
+
+TEST_F(HostRun, TheSeedDecidesTheRandomSource) {
+    Host::Options options;
+    options.seed = 7;
+    auto draw = [&](std::uint64_t seed) {
+        options.seed = seed;
+        return Run("dump\n", options).out;
+    };
+    EXPECT_EQ(draw(7), draw(7));
+    EXPECT_NE(draw(7), draw(8));
+}
+
+TEST_F(HostRun, KeepsTheSdkFileForTheSdks) {
+    Host::Options options;
+    options.sdkFile = "/etc/sdk.json";
+    EXPECT_EQ(Run("expect text Sdk /etc/sdk.json\n", options).status, Host::kExitOk);
+}
+
+TEST_F(HostRun, RefusesADataFolderItCannotMake) {
+    const auto blocker = dir_.path() / "file";
+    std::ofstream(blocker) << "x";
+    Host::Options options;
+    options.dataDir = (blocker / "data").string();
+    const auto run = Run("quit\n", options);
+    EXPECT_EQ(run.status, Host::kExitUsage);
+    EXPECT_NE(run.err.find("cannot use the data folder"), std::string::npos) << run.err;
+}
+
+TEST_F(HostRun, TheWallClockStartsAtTheLocalTimeNowWithoutAClockOption) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const auto expected = DateTime::FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                              tm.tm_sec);
+    const auto path = dir_.path() / "clock.plv";
+    std::ofstream(path) << "dump\n";
+    Host::Options options;
+    options.dataDir = (dir_.path() / "data").string();
+    options.script = path.string();
+    std::ostringstream out, err;
+    ASSERT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitOk);
+
+    const std::string shown = out.str();
+    const std::string marker = "Clock: text \"";
+    const auto at = shown.find(marker);
+    ASSERT_NE(at, std::string::npos) << shown;
+    const auto start = at + marker.size();
+    const auto clock = DateTime::Parse(shown.substr(start, shown.find('"', start) - start));
+    ASSERT_TRUE(clock) << shown;
+    EXPECT_LT(std::abs(clock->TotalSecondsSince(expected)), 5.0) << shown;
+}
+
+}  // namespace

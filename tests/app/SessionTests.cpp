@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TestScene.h"
+#include "host/Lookup.h"
+#include "host/Session.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UI.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+class HostSession : public Testing::EngineFixture {
+protected:
+    void SetUp() override {
+        Testing::RegisterTestScenes(&journal_);
+        engine().Start("Test");
+    }
+
+    struct Outcome {
+        int failures;
+        std::string output;
+    };
+    Outcome Script(const std::string& text) {
+        std::istringstream in(text);
+        std::ostringstream out;
+        const int failures = Host::RunScript(in, out);
+        return {failures, out.str()};
+    }
+
+    Testing::HostJournal journal_;
+};
+
+// --- a table of scripts: how many failures each gives and what its output says ---------------
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    int failures;
+    std::vector<std::string> output;  // parts the output contains, in any order
+};
+
+class HostScript : public HostSession, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(HostScript, GivesItsFailuresAndMessages) {
+    const auto result = Script(GetParam().script);
+    EXPECT_EQ(result.failures, GetParam().failures) << result.output;
+    for (const auto& part : GetParam().output) {
+        EXPECT_NE(result.output.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HostScript,
+    ::testing::Values(
+        ScriptCase{"EveryCommandOfAPassingScript",
+                   "# every command once\n"
+                   "expect text Title Hello\n"
+                   "tap BtnGreet\n"
+                   "expect text Canvas/Title \"Clicked\"\n"
+                   "pointer down 540 460\npointer move 540 600\npointer up 540 600\n"
+                   "wait 0.5\nframes 2\n"
+                   "background\nforeground\nbackground 10\n"
+                   "net off\nnet on\n"
+                   "expect active Canvas/Row1/Label\nexpect inactive Panel\n"
+                   "expect log greeted\n"
+                   "expect event greet count=1 who=\"Ann Lee\" ratio=0.5\n"
+                   "dump\nquit\n",
+                   0,
+                   {"Title: text \"Clicked\"", "ok: 6 expectations held"}},
+        ScriptCase{"ATextThatDiffersSaysWhatItIs", "expect text Title Goodbye\n", 1,
+                   {"line 1: expect text Title Goodbye: the text is \"Hello\"", "FAILED: 1 failure"}},
+        ScriptCase{"AnObjectWithoutTextSaysSo", "expect text BtnGreet Play\n", 1, {"Canvas/BtnGreet has no Text"}},
+        ScriptCase{"LineNumbersCountBlankAndCommentLines", "# header\n\n   \nexpect text Title Bye # why\n", 1,
+                   {"line 4: expect text Title Bye: the text is \"Hello\""}},
+        ScriptCase{"AMissingNameFails", "tap Nobody\n", 1, {"line 1: tap Nobody: no object named \"Nobody\""}},
+        ScriptCase{"AnAmbiguousNameListsTheCandidates", "expect text Label one\n", 1,
+                   {"\"Label\" is ambiguous: 2 active objects match (Canvas/Row1/Label, Canvas/Row2/Label); name one "
+                    "by its path"}},
+        ScriptCase{"APathTellsSameNamesApart", "expect text Canvas/Row1/Label one\nexpect text Canvas/Row2/Label two\n",
+                   0, {}},
+        ScriptCase{"APathSaysWhichStepIsMissing", "expect active Canvas/Rows/Label\nexpect active Screen/Title\n", 2,
+                   {"\"Canvas\" has no child \"Rows\"", "no scene root named \"Screen\""}},
+        ScriptCase{"AMalformedPathFails", "expect active Canvas//Title\n", 1,
+                   {"\"Canvas//Title\" is not a path of object names"}},
+        ScriptCase{"ASurvivingObjectIsFoundByNameAndPath", "expect text Services online\nexpect active Services\n", 0, {}},
+        ScriptCase{"AnInactiveObjectIsFoundByItsName", "expect inactive Panel\nexpect inactive Inner\n", 0, {}},
+        ScriptCase{"ExpectActiveSaysWhichParentHidesIt", "expect active Panel\nexpect active Canvas/Panel/Inner\n", 2,
+                   {"line 1: expect active Panel: Canvas/Panel is inactive",
+                    "line 2: expect active Canvas/Panel/Inner: Canvas/Panel/Inner is inactive because Canvas/Panel is"}},
+        ScriptCase{"ExpectInactiveOfAnActiveObjectFails", "expect inactive Title\n", 1, {"Canvas/Title is active"}},
+        ScriptCase{"ExpectInactiveOfAMissingObjectFails", "expect inactive Popup\n", 1, {"no object named \"Popup\""}},
+        ScriptCase{"TappingShowsTheHiddenPanel", "tap BtnPanel\nexpect active Panel\nexpect text Inner inside\n", 0, {}},
+        ScriptCase{"TappingAnInactiveObjectFails", "tap Inner\n", 1, {"line 1: tap Inner: Canvas/Panel/Inner is inactive"}},
+        ScriptCase{"TappingALockedButtonFails", "tap BtnLocked\n", 1, {"Canvas/BtnLocked is not interactable"}},
+        ScriptCase{"TappingWhatNothingHearsFails", "tap Title\n", 1, {"nothing on Canvas/Title or above it hears a tap"}},
+        ScriptCase{"TappingAToggleSwitchesIt", "tap Switch\ndump\n", 0, {"  Switch: [toggle on]"}},
+        ScriptCase{"ExpectLogFindsAPartOfALine", "tap BtnGreet\nexpect log greet\nexpect log farewell\n", 1,
+                   {"line 3: expect log farewell: no line of 1 contains it; the last is [info] greeted"}},
+        ScriptCase{"ExpectLogOnAnEmptyLog", "expect log anything\n", 1, {"the log is empty"}},
+        ScriptCase{"ExpectEventComparesParametersAsText", "tap BtnGreet\nexpect event greet count=1 ratio=0.5\n", 0, {}},
+        ScriptCase{"ExpectEventShowsTheEventsOfThatName", "tap BtnGreet\nexpect event greet count=2\n", 1,
+                   {"line 2: expect event greet count=2: received greet count=1 who=\"Ann Lee\" ratio=0.5 (firebase)"}},
+        ScriptCase{"ExpectEventNeedsEveryParameter", "tap BtnGreet\nexpect event greet level=1\n", 1,
+                   {"received greet count=1"}},
+        ScriptCase{"ExpectEventWithNothingReceived", "expect event greet\n", 1,
+                   {"no event greet received; no events since"}},
+        ScriptCase{"ExpectEventsMatchInOrder",
+                   "tap BtnGreet\ntap BtnGreet\ntap BtnGreet\n"
+                   "expect event greet count=1\nexpect event greet count=3\nexpect event greet count=2\n",
+                   1,
+                   {"line 6: expect event greet count=2: no event greet after the last matched event (it came before "
+                    "that one); no events since"}},
+        ScriptCase{"ExpectEventSkipsEventsBetweenMatches",
+                   "tap BtnGreet\ntap BtnGreet\nexpect event greet count=2\ntap BtnGreet\nexpect event greet\n", 0, {}},
+        ScriptCase{"AMalformedLineFailsAndTheRestRuns", "bogus 1\nexpect text Title Hello\nwait -2\n", 2,
+                   {"line 1: unknown command \"bogus\"", "line 3: wait takes between 0 and 86400 seconds",
+                    "FAILED: 2 failures"}},
+        ScriptCase{"QuitEndsTheScript", "quit\nexpect text Title Goodbye\n", 0, {"ok: 0 expectations held"}},
+        ScriptCase{"ForegroundWhenNotAwayFails", "foreground\n", 1, {"the app is not in the background"}},
+        ScriptCase{"BackgroundTwiceFails", "background\nbackground 5\n", 1, {"line 2: background 5: the app is already in the background"}},
+        ScriptCase{"NoInputOrFramesWhileAway",
+                   "background\ntap BtnGreet\npointer down 540 460\nframes 1\nforeground\ntap BtnGreet\n", 3,
+                   {"line 2: tap BtnGreet: the app is in the background", "line 3: pointer down 540 460: the app is",
+                    "line 4: frames 1: no frames run while the app is in the background"}},
+        ScriptCase{"WhenTheGameQuitsTheRestDoesNotRun", "tap BtnExit\nexpect text Title Hello\n# done\ndump\nquit\n", 1,
+                   {"line 1: the game quit; 2 commands after it did not run"}},
+        ScriptCase{"AGameThatQuitsOnTheLastLinePasses", "expect text Title Hello\ntap BtnExit\n", 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- what the commands do to the engine -------------------------------------------------------
+
+TEST_F(HostSession, WaitAndFramesStepAtTheTargetFrameRate) {
+    const long before = engine().clock().frameCount;
+    ASSERT_EQ(Script("wait 1\n").failures, 0);
+    EXPECT_EQ(engine().clock().frameCount - before, 60);
+    EXPECT_NEAR(engine().clock().realtimeSinceStartup, 1.0, 1e-9);
+    ASSERT_EQ(Script("frames 3\n").failures, 0);
+    EXPECT_EQ(engine().clock().frameCount - before, 63);
+    Time::SetTargetFrameRate(30);
+    ASSERT_EQ(Script("wait 2\n").failures, 0);
+    EXPECT_EQ(engine().clock().frameCount - before, 123);
+}
+
+TEST_F(HostSession, BackgroundPausesThenLosesFocusAndComesBackTheOtherWayRound) {
+    ASSERT_EQ(Script("background 30\n").failures, 0);
+    EXPECT_EQ(journal_, (Testing::HostJournal{"pause(true)", "focus(false)", "pause(false)", "focus(true)"}));
+    EXPECT_NEAR(engine().clock().realtimeSinceStartup, 30.0, 1e-9);
+    EXPECT_EQ(engine().clock().frameCount, 0);
+    EXPECT_FALSE(engine().InBackground());
+}
+
+TEST_F(HostSession, TimeAwayPassesWithoutFramesUntilForeground) {
+    ASSERT_EQ(Script("background\nwait 120\n").failures, 0);
+    EXPECT_TRUE(engine().InBackground());
+    EXPECT_EQ(journal_, (Testing::HostJournal{"pause(true)", "focus(false)"}));
+    EXPECT_EQ(engine().clock().frameCount, 0);
+    EXPECT_NEAR(engine().clock().realtimeSinceStartup, 120.0, 1e-9);
+    ASSERT_EQ(Script("foreground\n").failures, 0);
+    EXPECT_EQ(journal_.back(), "focus(true)");
+}
+
+TEST_F(HostSession, NetSwitchesReachability) {
+    ASSERT_EQ(Script("net off\n").failures, 0);
+    EXPECT_EQ(engine().device().reachability, NetworkReachability::NotReachable);
+    ASSERT_EQ(Script("net on\n").failures, 0);
+    EXPECT_EQ(engine().device().reachability, NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+TEST_F(HostSession, PointerCommandsDragWhatIsUnderThePointer) {
+    ASSERT_EQ(Script("pointer down 540 460\npointer move 540 520\npointer move 540 580\npointer up 540 580\n").failures, 0);
+    EXPECT_EQ(journal_, (Testing::HostJournal{"pointer down", "drag 520", "drag 580", "pointer up"}));
+}
+
+TEST_F(HostSession, TheEventCursorCarriesAcrossCommandsOfOneSession) {
+    std::ostringstream out;
+    Host::Session session(out);
+    auto run = [&](const char* line) { return session.Run(*Host::ParseLine(line).command); };
+    ASSERT_TRUE(run("tap BtnGreet").ok);
+    EXPECT_TRUE(run("expect event greet count=1").ok);
+    EXPECT_FALSE(run("expect event greet count=1").ok);
+    ASSERT_TRUE(run("tap BtnGreet").ok);
+    EXPECT_TRUE(run("expect event greet count=2").ok);
+}
+
+// --- the screen --------------------------------------------------------------------------------
+
+TEST_F(HostSession, DumpShowsActiveObjectsByDepthThenTheSurvivingSetAndNewLogLines) {
+    const auto first = Script("tap BtnGreet\ndump\n");
+    EXPECT_EQ(first.failures, 0);
+    EXPECT_EQ(first.output,
+              "== Test | frame 0 | 0.00 s | 2026-01-05 09:00:00 | network: local network ==\n"
+              "Canvas\n"
+              "  Title: text \"Clicked\"\n"
+              "  BtnGreet: [button]\n"
+              "  BtnLocked: [button, not interactable]\n"
+              "  BtnPanel: [button]\n"
+              "  BtnExit: [button]\n"
+              "  Row1\n"
+              "    Label: text \"one\"\n"
+              "  Row2\n"
+              "    Label: text \"two\"\n"
+              "  Switch: [toggle off]\n"
+              "  Pad: image\n"
+              "  Listener\n"
+              "-- surviving scene loads --\n"
+              "Services: text \"online\"\n"
+              "[info] greeted\n"
+              "ok: 0 expectations held\n");
+
+    // Time, wall clock, network, the trip away and newly active objects show on the next screen.
+    const auto second = Script("tap BtnPanel\nwait 1.5\nbackground\nnet off\ndump\ndump\n");
+    EXPECT_NE(second.output.find("== Test | frame 90 | 1.50 s | 2026-01-05 09:00:01 | network: not reachable | in the "
+                                 "background ==\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_NE(second.output.find("  Panel\n    Inner: text \"inside\"\n"), std::string::npos) << second.output;
+}
+
+TEST_F(HostSession, DumpShowsEachLogLineOnce) {
+    const auto result = Script("tap BtnGreet\ndump\ndump\ntap BtnGreet\ndump\n");
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = result.output.find("[info] greeted", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 2u) << result.output;
+}
+
+// --- object lookup -------------------------------------------------------------------------------
+
+TEST_F(HostSession, LookupByPathFindsInactiveObjectsAndByNameOnlyUniqueOnes) {
+    auto inner = Host::FindObject("Canvas/Panel/Inner");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(Host::PathOf(*inner.object), "Canvas/Panel/Inner");
+    EXPECT_EQ(Host::FindObject("Title").object, Host::FindObject("Canvas/Title").object);
+    EXPECT_FALSE(Host::FindObject("Label"));
+    EXPECT_FALSE(Host::FindObject(""));
+
+    // An active object of the name wins over inactive ones, once the others go.
+    auto row2 = Host::FindObject("Row2");
+    ASSERT_TRUE(row2);
+    row2.object->SetActive(false);
+    auto label = Host::FindObject("Label");
+    ASSERT_TRUE(label) << label.error;
+    EXPECT_EQ(Host::PathOf(*label.object), "Canvas/Row1/Label");
+
+    // Two inactive objects of a name, and none active, is ambiguous too.
+    Host::FindObject("Row1").object->SetActive(false);
+    EXPECT_NE(Host::FindObject("Label").error.find("2 inactive objects match"), std::string::npos);
+}
+
+TEST_F(HostSession, LookupReportsTwoObjectsOnOnePath) {
+    GameObject::Create("Title", Host::FindObject("Canvas").object);
+    const auto found = Host::FindObject("Canvas/Title");
+    EXPECT_FALSE(found);
+    EXPECT_EQ(found.error, "\"Canvas/Title\" is ambiguous: 2 objects have this path");
+}
+
+TEST_F(HostSession, LookupFollowsTheActiveScene) {
+    SceneManager::LoadScene("Other");
+    Frames(1);
+    EXPECT_TRUE(Host::FindObject("OtherRoot"));
+    EXPECT_FALSE(Host::FindObject("Canvas/Title"));
+    EXPECT_TRUE(Host::FindObject("Services")) << "the surviving set stays";
+}
+
+// --- interactive mode ----------------------------------------------------------------------------
+
+class Pipe {
+public:
+    Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
+    ~Pipe() {
+        CloseWrite();
+        ::close(fds_[0]);
+    }
+    int read() const { return fds_[0]; }
+    void Write(const std::string& text) { EXPECT_EQ(::write(fds_[1], text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void CloseWrite() {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(HostSession, InteractiveRunsCommandsAndShowsTheScreenAfterEach) {
+    Pipe input;
+    input.Write("tap BtnGreet\nexpect text Title Clicked\nexpect text Title Hello\nnonsense\nquit\ntap BtnPanel\n");
+    std::ostringstream out;
+    Host::RunInteractive(input.read(), out);
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("Title: text \"Hello\""), std::string::npos) << "the screen at start";
+    EXPECT_NE(shown.find("Title: text \"Clicked\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("> ok\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("failed: the text is \"Clicked\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("error: unknown command \"nonsense\""), std::string::npos) << shown;
+    EXPECT_FALSE(Host::FindObject("Canvas/Panel").object->activeSelf()) << "nothing runs after quit";
+}
+
+TEST_F(HostSession, InteractiveRunsFramesInRealTimeUntilTheInputEnds) {
+    Pipe input;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        input.Write("tap BtnPanel");  // the last line, without its newline
+        input.CloseWrite();
+    });
+    std::ostringstream out;
+    Host::RunInteractive(input.read(), out);
+    writer.join();
+    EXPECT_GE(engine().clock().frameCount, 5) << "frames ran while it waited for input";
+    EXPECT_TRUE(Host::FindObject("Canvas/Panel").object->activeSelf());
+}
+
+TEST_F(HostSession, InteractiveEndsWhenTheGameQuits) {
+    Pipe input;
+    input.Write("tap BtnExit\ntap BtnPanel\n");
+    std::ostringstream out;
+    Host::RunInteractive(input.read(), out);
+    EXPECT_TRUE(engine().device().quitRequested);
+    EXPECT_FALSE(Host::FindObject("Canvas/Panel").object->activeSelf());
+}
+
+}  // namespace
