@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <exception>
@@ -53,6 +54,8 @@ void MainThreadQueue::RunPending() {
             if (action) action();
         } catch (const std::exception& e) {
             Debug::LogException(std::string("MainThreadQueue: ") + e.what());
+        } catch (...) {
+            Debug::LogException("MainThreadQueue: unknown exception");
         }
     }
 }
@@ -62,6 +65,8 @@ void MainThread::Post(std::function<void()> action) { Engine::Current().mainThre
 // --- engine lifetime ----------------------------------------------------------------------------
 
 Engine::Engine(EngineOptions options) : previous_(current_), random_(options.seed) {
+    static std::atomic<std::uint32_t> engines{0};
+    registry_.SetInitialGeneration((engines++ & 0xffffu) << 16);
     current_ = this;
     device_.persistentDataPath = std::move(options.persistentDataPath);
     utcOffsetMinutes = options.utcOffsetMinutes;
@@ -170,6 +175,8 @@ void Engine::RunStageHooks(Stage stage) {
             fn();
         } catch (const std::exception& e) {
             Debug::LogException(std::string("stage hook: ") + e.what());
+        } catch (...) {
+            Debug::LogException("stage hook: unknown exception");
         }
     }
     std::erase_if(stageHooks_, [](const StageHook& h) { return !h.fn; });
@@ -600,6 +607,8 @@ void Engine::ActivatePendingScene() {
     PendingLoad load = std::move(head);
     pendingLoads_.pop_front();
     LoadSceneNow(load.buildIndex);
+    // What the new scene's objects destroyed while waking goes with this frame too.
+    DestroyRequested();
     if (load.op) {
         load.op->progress_ = 1.f;
         load.op->done_ = true;

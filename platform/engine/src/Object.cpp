@@ -56,7 +56,7 @@ void ObjectRegistry::Add(Object& object, std::uint32_t& slot, std::uint32_t& gen
         free_.pop_back();
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
+        slots_.push_back({nullptr, initialGeneration_});
     }
     slots_[slot].object = &object;
     generation = slots_[slot].generation;

@@ -158,6 +158,14 @@ TEST_F(EngineTest, RefToAReusedSlotStaysFalse) {
     EXPECT_TRUE(first == nullptr);
 }
 
+TEST_F(EngineTest, RefFromAnEarlierEngineDoesNotResolveInALaterOne) {
+    auto old = GameObject::Create("old");
+    Restart();
+    auto fresh = GameObject::Create("fresh");
+    EXPECT_EQ(old.Slot(), fresh.Slot());
+    EXPECT_FALSE(old);
+}
+
 TEST_F(EngineTest, DestroyingAParentTakesItsChildrenAndTheirComponents) {
     auto parent = WithProbe("P", j);
     auto child = WithProbe("C", j, parent);

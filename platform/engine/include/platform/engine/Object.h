@@ -153,6 +153,9 @@ public:
         return e.generation == generation ? e.object : nullptr;
     }
     std::size_t LiveCount() const { return slots_.size() - free_.size(); }
+    // New slots start at this generation; each engine takes its own range, so a Ref kept from an
+    // earlier engine does not resolve in a later one.
+    void SetInitialGeneration(std::uint32_t generation) { initialGeneration_ = generation; }
 
 private:
     struct Entry {
@@ -161,6 +164,7 @@ private:
     };
     std::vector<Entry> slots_;
     std::vector<std::uint32_t> free_;
+    std::uint32_t initialGeneration_ = 0;
 };
 
 namespace detail {

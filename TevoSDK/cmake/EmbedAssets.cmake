@@ -1,0 +1,15 @@
+# Builds the two services settings assets into the program, so it runs from any folder.
+# Sets TEVO_EMBEDDED_ASSETS to the generated source; cmake re-runs when either file changes.
+set(_tevo_resources ${CMAKE_CURRENT_LIST_DIR}/../Resources)
+set(_tevo_assets ${_tevo_resources}/TevoSdkSettings.json ${_tevo_resources}/TevoRemoteConfigDefaultSettings.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_tevo_assets})
+file(READ ${_tevo_resources}/TevoSdkSettings.json TEVO_SDK_SETTINGS_JSON)
+file(READ ${_tevo_resources}/TevoRemoteConfigDefaultSettings.json TEVO_REMOTE_DEFAULTS_JSON)
+foreach(_text TEVO_SDK_SETTINGS_JSON TEVO_REMOTE_DEFAULTS_JSON)
+  string(FIND "${${_text}}" ")tevo_json\"" _clash)
+  if(NOT _clash EQUAL -1)
+    message(FATAL_ERROR "${_text} contains the raw-string end marker )tevo_json\"")
+  endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/EmbeddedAssets.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedAssets.cpp @ONLY)
+set(TEVO_EMBEDDED_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedAssets.cpp)

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/assets/SerializableAsset.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+// An asset whose dictionary is stored as a list of pairs and rebuilt by the after-load step.
+class FoodTabs : public SerializableAsset {
+public:
+    int gold = 0;
+    float rate = 1.f;
+    bool spicy = false;
+    std::string title;
+    std::vector<std::pair<int, int>> stored;
+    std::map<int, int> amountByPart;
+    std::vector<std::string>* journal = nullptr;
+
+    void ReadFields(const nlohmann::json& data) override {
+        Note("ReadFields");
+        ReadField(data, "gold", gold);
+        ReadField(data, "rate", rate);
+        ReadField(data, "spicy", spicy);
+        ReadField(data, "title", title);
+        if (data.contains("pairs")) stored = data.at("pairs").get<std::vector<std::pair<int, int>>>();
+    }
+    void OnAfterDeserialize() override {
+        Note("OnAfterDeserialize");
+        amountByPart.clear();
+        for (const auto& [part, amount] : stored) amountByPart[part] = amount;
+    }
+
+private:
+    void Note(const char* what) {
+        if (journal) journal->push_back(what);
+    }
+};
+
+class SerializableAssetTest : public Testing::EngineFixture {
+protected:
+    std::size_t ErrorLines() {
+        std::size_t n = 0;
+        for (const auto& line : engine().log().Lines()) n += line.level == LogLevel::Error;
+        return n;
+    }
+    std::vector<std::string> j;
+};
+
+TEST_F(SerializableAssetTest, EveryLoadReadsTheFieldsAndThenRunsTheAfterLoadStep) {
+    FoodTabs tabs;
+    tabs.journal = &j;
+    ASSERT_TRUE(LoadFromJson(tabs, nlohmann::json{{"gold", 20}, {"pairs", {{5, 8}, {2, 9}}}}));
+    EXPECT_EQ(tabs.amountByPart, (std::map<int, int>{{2, 9}, {5, 8}}));
+    ASSERT_TRUE(LoadFromJsonText(tabs, R"({"pairs": [[1, 3]]})"));
+    EXPECT_EQ(tabs.gold, 20) << "a missing field keeps its value";
+    EXPECT_EQ(tabs.amountByPart, (std::map<int, int>{{1, 3}}));
+    EXPECT_EQ(j, (std::vector<std::string>{"ReadFields", "OnAfterDeserialize", "ReadFields", "OnAfterDeserialize"}));
+}
+
+struct BadDataCase {
+    const char* name;
+    friend void PrintTo(const BadDataCase& c, std::ostream* os) { *os << c.name; }
+    std::string text;
+    std::string fragment;
+};
+
+class SerializableAssetBadData : public SerializableAssetTest, public ::testing::WithParamInterface<BadDataCase> {};
+
+TEST_P(SerializableAssetBadData, LoadsNothingAndSkipsTheAfterLoadStep) {
+    FoodTabs tabs;
+    tabs.SetName("DataFoodItem");
+    tabs.journal = &j;
+    tabs.amountByPart = {{4, 4}};
+    EXPECT_FALSE(LoadFromJsonText(tabs, GetParam().text));
+    EXPECT_EQ(tabs.amountByPart, (std::map<int, int>{{4, 4}}));
+    EXPECT_EQ(std::count(j.begin(), j.end(), "OnAfterDeserialize"), 0);
+    EXPECT_EQ(ErrorLines(), 1u);
+    EXPECT_TRUE(LogContains("asset \"DataFoodItem\": " + GetParam().fragment));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerializableAssetBadData,
+                         ::testing::Values(BadDataCase{"not_json", "{\"gold\": ", "the text is not valid JSON"},
+                                           BadDataCase{"not_an_object", "[1, 2]", "the data is not a JSON object"},
+                                           BadDataCase{"a_field_that_throws", R"({"pairs": "five"})", "reading the fields failed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FieldCase {
+    const char* name;
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+    nlohmann::json data;
+    bool fits;
+};
+
+class SerializableAssetField : public SerializableAssetTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(SerializableAssetField, AValueThatDoesNotFitItsFieldKeepsTheOldOne) {
+    FoodTabs tabs;
+    tabs.gold = 7;
+    tabs.rate = 2.f;
+    tabs.spicy = true;
+    tabs.title = "old";
+    ASSERT_TRUE(LoadFromJson(tabs, GetParam().data));
+    const bool unchanged = tabs.gold == 7 && tabs.rate == 2.f && tabs.spicy && tabs.title == "old";
+    EXPECT_EQ(unchanged, !GetParam().fits);
+    EXPECT_EQ(ErrorLines(), GetParam().fits ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerializableAssetField,
+                         ::testing::Values(FieldCase{"int", {{"gold", 40}}, true}, FieldCase{"int_from_fraction", {{"gold", 1.5}}, false},
+                                           FieldCase{"int_from_text", {{"gold", "40"}}, false},
+                                           FieldCase{"int_out_of_range", {{"gold", 4294967296LL}}, false},
+                                           FieldCase{"float_from_int", {{"rate", 3}}, true},
+                                           FieldCase{"bool_from_number", {{"spicy", 0}}, false},
+                                           FieldCase{"text_from_number", {{"title", 3}}, false},
+                                           FieldCase{"text", {{"title", "Tab"}}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
