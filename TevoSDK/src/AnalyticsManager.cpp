@@ -17,10 +17,13 @@ namespace Tevo {
 void AnalyticsManager::Awake() {
     if (!ServiceInstance<AnalyticsManager>::Claim(*this)) return;
     isPausedAtLeastOnce_ = false;
+    lowMemoryListener_ = Platform::Application::lowMemory().AddListener([] { OnLowMemory(); });
 }
 
-// The engine has no low-memory notification to register with yet; whoever hears the OS's
-// warning calls OnLowMemory.
+void AnalyticsManager::OnDestroy() {
+    if (lowMemoryListener_) Platform::Application::lowMemory().RemoveListener(lowMemoryListener_);
+}
+
 void AnalyticsManager::Start() { LogSessionStartEvent(); }
 
 Platform::Ref<AnalyticsManager> AnalyticsManager::Instance() { return ServiceInstance<AnalyticsManager>::Get(); }
@@ -165,7 +168,7 @@ void AnalyticsManager::OnLowMemory() {
                          {Keys::Event::ParamDuration, static_cast<float>(Platform::Time::realtimeSinceStartup())}},
              false, true);
     if (RemoteConfig::GetBoolean(Keys::RemoteConfig::AppUnloadUnusedAssetsOnLowMemory, false)) {
-        // The engine keeps no unused assets to unload yet (templates are builders, not loaded data).
+        Platform::Application::UnloadUnusedAssets();
     }
 }
 

@@ -25,6 +25,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
     static Platform::Ref<AnalyticsManager> Instance();
 
     // A back end gets the event when its own flag is given and true, or when its flag is not
@@ -69,6 +70,7 @@ private:
     bool firebaseInit_ = false;
     bool appsflyerInit_ = false;
     bool isPausedAtLeastOnce_ = false;
+    std::uint64_t lowMemoryListener_ = 0;
     double timePaused_ = -99999.0;  // real seconds; a pause that began at or before 0 never counts
 };
 

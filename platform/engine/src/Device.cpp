@@ -27,6 +27,13 @@ void Application::OpenURL(const std::string& url) {
 
 void Application::Quit() { Engine::Current().Quit(); }
 
+Event<>& Application::lowMemory() { return Device::Get().lowMemory; }
+
+void Application::UnloadUnusedAssets() {
+    ++Device::Get().unloadUnusedAssetsRequests;
+    Debug::Log("Application: unload unused assets");
+}
+
 void Handheld::Vibrate() { ++Device::Get().vibrations; }
 
 std::mt19937_64& Random::Generator() { return Engine::Current().random(); }

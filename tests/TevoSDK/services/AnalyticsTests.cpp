@@ -368,10 +368,10 @@ TEST_F(Analytics, ASessionStartsAtStartAndAfterAPauseLongerThanTheTimeOut) {
 
 TEST_F(Analytics, LowMemorySendsWhetherTheAppWasPausedAndTheTimeSinceStartUpAsText) {
     StartReady();
-    AnalyticsManager::OnLowMemory();
+    engine().SignalLowMemory();
     engine().EnterBackground();
     engine().EnterForeground();
-    AnalyticsManager::OnLowMemory();
+    engine().SignalLowMemory();
     std::vector<Sdk::BackendRecord> low;
     for (const auto& r : Received("firebase")) {
         if (r.name == "app_low_memory") low.push_back(r);
@@ -381,6 +381,20 @@ TEST_F(Analytics, LowMemorySendsWhetherTheAppWasPausedAndTheTimeSinceStartUpAsTe
     EXPECT_EQ(Testing::Param(low[1], "status"), RecordValue(std::string("app_pause_True")));
     EXPECT_EQ(Testing::Param(low[0], "duration"), RecordValue(FormatInvariant(static_cast<float>(Time::realtimeSinceStartup()))));
     for (const auto& r : Received("appsflyer")) EXPECT_NE(r.name, "app_low_memory");
+}
+
+TEST_F(Analytics, LowMemoryLeavesAssetsAloneByDefault) {
+    StartReady();
+    engine().SignalLowMemory();
+    EXPECT_EQ(Device::Get().unloadUnusedAssetsRequests, 0);
+}
+
+TEST_F(Analytics, LowMemoryUnloadsUnusedAssetsWhenTheRemoteSwitchIsOn) {
+    Sdk::Firebase::Simulation().remoteValues = {{"app_unload_unused_assets_on_low_memory", "true"}};
+    StartReady();
+    ASSERT_TRUE(RemoteConfig::IsInitCompleted());
+    engine().SignalLowMemory();
+    EXPECT_EQ(Device::Get().unloadUnusedAssetsRequests, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 
 namespace Platform {
@@ -27,6 +28,8 @@ struct DeviceState {
     int vibrations = 0;
     std::vector<std::string> openedUrls;
     bool quitRequested = false;
+    int unloadUnusedAssetsRequests = 0;
+    Event<> lowMemory;  // the operating system's low-memory warning
 };
 
 struct Device {
@@ -41,6 +44,9 @@ struct Application {
     static bool isPlaying() { return true; }
     static void OpenURL(const std::string& url);
     static void Quit();
+    // Heard when the operating system warns of low memory (Engine::SignalLowMemory).
+    static Event<>& lowMemory();
+    static void UnloadUnusedAssets();
 };
 
 struct Handheld {

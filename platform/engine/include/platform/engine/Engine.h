@@ -114,6 +114,8 @@ public:
     void EnterForeground();
     bool InBackground() const { return background_; }
     void Quit();
+    // The operating system's low-memory warning, as the device would send it.
+    void SignalLowMemory() { device_.lowMemory.Invoke(); }
 
     ClockState& clock() { return clock_; }
     DeviceState& device() { return device_; }
