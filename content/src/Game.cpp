@@ -11,6 +11,7 @@ namespace {
 // Stands in for the loading screen until the game's own scenes exist.
 void BuildLoading() {
     using namespace Platform;
+    BuildServices();
     auto canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     auto label = GameObject::Create("Text", canvas);

@@ -26,12 +26,12 @@ void Recorder::Add(std::string backend, std::string kind, std::string name, Reco
                          std::move(name), std::move(params)};
     const std::string& folder = Engine::Current().device().persistentDataPath;
     if (!folder.empty()) {
-        nlohmann::json line = {{"t", record.t}, {"kind", record.kind}, {"name", record.name}};
-        nlohmann::json list = nlohmann::json::array();
+        nlohmann::ordered_json line = {{"t", record.t}, {"kind", record.kind}, {"name", record.name}};
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& [key, value] : record.params) {
-            nlohmann::json v;
+            nlohmann::ordered_json v;
             std::visit([&](const auto& x) { v = x; }, value);
-            list.push_back(nlohmann::json::array({key, v}));
+            list.push_back(nlohmann::ordered_json::array({key, v}));
         }
         line["params"] = std::move(list);
         std::error_code ec;

@@ -1,0 +1,46 @@
+#include "content/Game.h"
+
+#include "TevoSDK/ATTrackingManager.h"
+#include "TevoSDK/AnalyticsManager.h"
+#include "TevoSDK/AppsflyerManager.h"
+#include "TevoSDK/DataSdkManager.h"
+#include "TevoSDK/FacebookManager.h"
+#include "TevoSDK/FirebaseManager.h"
+#include "TevoSDK/GoogleCMPManager.h"
+#include "TevoSDK/RemoteConfig.h"
+#include "TevoSDK/RemoteConfigDefaultSettings.h"
+#include "TevoSDK/SdkSettings.h"
+#include "TevoSDK/TevoSDK.h"
+#include "TevoSDK/Timer.h"
+
+namespace Plumvale::Content {
+
+// The services object of the first scene, wired as the editor would: it survives scene loads and
+// its bootstrap starts the outside SDKs.
+Platform::Ref<Platform::GameObject> BuildServices() {
+    using namespace Tevo;
+    auto go = Platform::GameObject::Create("TevoSDK");
+    go->AddComponent<Timer>();
+    go->AddComponent<DataSdkManager>()->sdkSettings = SdkSettings::Load();
+    auto firebase = go->AddComponent<FirebaseManager>();
+    auto appsflyer = go->AddComponent<AppsflyerManager>();
+    auto analytics = go->AddComponent<AnalyticsManager>();
+    analytics->firebaseManager = firebase;
+    analytics->appsflyerManager = appsflyer;
+    auto remote = go->AddComponent<RemoteConfig>();
+    remote->firebaseManager = firebase;
+    remote->defaultValues = RemoteConfigDefaultSettings::Load();
+    auto cmp = go->AddComponent<GoogleCMPManager>();
+    auto att = go->AddComponent<ATTrackingManager>();
+    auto facebook = go->AddComponent<FacebookManager>();
+    auto sdk = go->AddComponent<TevoSDK>();
+    sdk->ApplySwitches(TevoSdkSwitches::Load());
+    sdk->analyticsManager = analytics;
+    sdk->atTrackingManager = att;
+    sdk->googleCMPManager = cmp;
+    sdk->remoteConfig = remote;
+    sdk->facebookManager = facebook;
+    return go;
+}
+
+}  // namespace Plumvale::Content
