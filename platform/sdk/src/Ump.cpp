@@ -183,7 +183,8 @@ void ConsentInformation::Update(const ConsentRequestParameters& request, FormCal
         std::find(ids.begin(), ids.end(), s.behaviour.deviceHashedId) != ids.end()) {
         inRegion = debug.debugGeography == DebugGeography::EEA;
     }
-    detail::Deliver(s.behaviour.updateSeconds, [error, inRegion, onUpdate = std::move(onUpdate)] {
+    const bool twice = s.behaviour.updateAnswersTwice;
+    detail::Deliver(s.behaviour.updateSeconds, [error, inRegion, twice, onUpdate = std::move(onUpdate)] {
         State& st = S();
         if (!error) {
             const ConsentStatus now = Status();
@@ -196,6 +197,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& request, FormCal
             }
         }
         if (onUpdate) onUpdate(error);
+        if (twice && onUpdate) onUpdate(error);
     });
 }
 

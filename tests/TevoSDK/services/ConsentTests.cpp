@@ -152,6 +152,16 @@ TEST_F(Consent, ASecondGatherRunsTheFirstListenerAgain) {
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(Consent, AnUpdateAnsweredTwiceCompletesOnceWithOneLine) {
+    Ump::Simulation().updateAnswersTwice = true;
+    Ump::Simulation().statusAtStart = Ump::ConsentStatus::Obtained;
+    StartServices(Testing::Manual());
+    GoogleCMPManager::GatherConsent(Listener());
+    Seconds(1);
+    EXPECT_EQ(completions.size(), 1u);
+    EXPECT_EQ(CountLine("GoogleCMPManager: the consent information update answered twice; the second answer is ignored"), 1u);
+}
+
 TEST_F(Consent, ThePrivacyOptionsFormAnswersItsOwnListenerOnly) {
     StartServices(Testing::Manual());
     GoogleCMPManager::AddOnComplete(Listener());

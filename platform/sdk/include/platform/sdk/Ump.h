@@ -60,6 +60,7 @@ struct Behaviour {
     std::optional<FormError> formError;
     std::optional<std::string> formThrows;  // the form request throws std::runtime_error with this text
     std::optional<FormError> privacyFormError;
+    bool updateAnswersTwice = false;  // a faulty SDK that calls the update callback a second time
 };
 
 // The current engine's behaviour (the SDK file already applied).
