@@ -1,5 +1,7 @@
 #include "content/Game.h"
 
+#include "content/Assets.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
@@ -21,6 +23,7 @@ void BuildLoading() {
 }  // namespace
 
 void RegisterGame() {
+    RegisterAssets();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},
     });

@@ -1,0 +1,20 @@
+# Builds the editor data files (content/data/*.json) into the program as byte arrays, so it runs
+# from any folder. Sets CONTENT_EMBEDDED_DATA to the generated source; cmake re-runs when a file
+# changes or one is added.
+file(GLOB _content_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../data/*.json)
+list(SORT _content_files)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_content_files})
+set(_arrays "")
+set(_entries "")
+set(_n 0)
+foreach(_file ${_content_files})
+  get_filename_component(_name ${_file} NAME)
+  file(READ ${_file} _hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
+  string(APPEND _arrays "constexpr unsigned char kData${_n}[] = {${_bytes}0};\n")
+  file(SIZE ${_file} _size)
+  string(APPEND _entries "    {\"${_name}\", kData${_n}, ${_size}},\n")
+  math(EXPR _n "${_n} + 1")
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/EmbeddedData.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedData.cpp @ONLY)
+set(CONTENT_EMBEDDED_DATA ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedData.cpp)
