@@ -12,6 +12,7 @@
 #include "TevoSDK/SdkSettings.h"
 #include "TevoSDK/TevoSDK.h"
 #include "TevoSDK/Timer.h"
+#include "TevoSDK/ads/AdsManager.h"
 
 namespace Plumvale::Content {
 
@@ -40,6 +41,13 @@ Platform::Ref<Platform::GameObject> BuildServices() {
     sdk->googleCMPManager = cmp;
     sdk->remoteConfig = remote;
     sdk->facebookManager = facebook;
+
+    // The network adapters join this object when they exist; until then the facade answers
+    // every request as it does for a network that serves nothing.
+    auto ads = Platform::GameObject::Create("AdsManager", go);
+    auto ironsource = ads->AddComponent<IronsourceManager>();
+    auto manager = ads->AddComponent<AdsManager>();
+    manager->ironsourceManager = ironsource;
     return go;
 }
 
