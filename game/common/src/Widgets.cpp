@@ -1,8 +1,23 @@
 #include "game/common/Widgets.h"
 
+#include "TevoSDK/ScreenUtils.h"
+#include "platform/engine/Time.h"
 #include "platform/media/Audio.h"
 
 namespace Plumvale {
+
+void CanvasRatio::Awake() {
+    if (!canvasScaler || !Tevo::ScreenUtils::IsTablet()) return;
+    canvasScaler->matchWidthOrHeight = iPadMatch;
+    canvasScaler->ApplyScale();
+}
+
+void Rotate::Start() { angle = transform().localEulerAngles(); }
+
+void Rotate::Update() {
+    angle.y += 100.f * Platform::Time::deltaTime();
+    transform().SetLocalEulerAngles(angle);
+}
 
 void GroupColorUI::SetColor(Platform::Color value) {
     color = value;

@@ -46,7 +46,7 @@ struct Cloner {
         context.map[st.Slot()] = {st.Generation(), ct.Slot(), ct.Generation()};
         ct.localPosition = st.localPosition;
         ct.localScale = st.localScale;
-        ct.localEulerZ = st.localEulerZ;
+        ct.SetLocalEulerAngles(st.localEulerAngles());
         ct.sizeDelta = st.sizeDelta;
         ct.pivot = st.pivot;
         if (!source.activeSelf()) copy.SetActive(false);

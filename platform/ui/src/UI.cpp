@@ -126,12 +126,13 @@ void Toggle::OnPointerClick(const PointerEventData&) {
 
 std::string Toggle::Describe() const { return isOn_ ? "[toggle on]" : "[toggle off]"; }
 
-void Canvas::Awake() {
+void Canvas::ApplyScale() {
     const DeviceState& device = Device::Get();
     const float w = static_cast<float>(device.screenWidth);
     const float h = static_cast<float>(device.screenHeight);
     if (referenceResolution.x > 0 && referenceResolution.y > 0 && w > 0 && h > 0) {
-        scaleFactor = std::exp(0.5f * (std::log(w / referenceResolution.x) + std::log(h / referenceResolution.y)));
+        const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+        scaleFactor = std::exp((1.f - m) * std::log(w / referenceResolution.x) + m * std::log(h / referenceResolution.y));
     }
     Transform& t = transform();
     if (!t.parent()) {

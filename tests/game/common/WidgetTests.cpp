@@ -2,6 +2,8 @@
 
 #include "game/common/Widgets.h"
 #include "platform/media/Audio.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Time.h"
 #include "support/EngineFixture.h"
 
 using namespace Plumvale;
@@ -98,6 +100,48 @@ TEST_F(WidgetTest, AStylePlaysTheFirstActionOfThatExactName) {
     styles->ExecuteStyle("None");
     EXPECT_EQ(firstPlays, 1);
     EXPECT_EQ(secondPlays, 0);
+}
+
+struct TabletCase {
+    int width, height;
+    float expectedMatch;
+};
+
+class CanvasRatioTest : public Testing::EngineFixture, public ::testing::WithParamInterface<TabletCase> {};
+
+TEST_P(CanvasRatioTest, OnlyATabletTakesTheTabletMatch) {
+    Platform::Device::Get().screenWidth = GetParam().width;
+    Platform::Device::Get().screenHeight = GetParam().height;
+    Platform::Ref<Platform::Canvas> canvas;
+    {
+        Platform::Engine::BuildScope scope;
+        auto object = GameObject::Create("Canvas");
+        canvas = object->AddComponent<Platform::Canvas>();
+        auto ratio = object->AddComponent<CanvasRatio>();
+        ratio->canvasScaler = canvas;
+        ratio->iPadMatch = 1.f;
+    }
+    EXPECT_FLOAT_EQ(canvas->matchWidthOrHeight, GetParam().expectedMatch);
+    if (GetParam().expectedMatch == 1.f) {
+        EXPECT_FLOAT_EQ(canvas->scaleFactor, static_cast<float>(GetParam().height) / 1920.f) << "matched by height";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasRatioTest,
+                         ::testing::Values(TabletCase{1080, 1920, 0.5f}, TabletCase{1536, 2048, 1.f}));
+
+TEST_F(WidgetTest, RotateTurnsAboutYAtAHundredDegreesASecondOfScaledTime) {
+    auto object = GameObject::Create("Spinner");
+    object->transform().localEulerX = 10.f;
+    object->AddComponent<Rotate>();
+    Platform::Time::SetTargetFrameRate(50);
+    Seconds(1.0);
+    EXPECT_NEAR(object->transform().localEulerY, 100.f, 1e-3);
+    EXPECT_FLOAT_EQ(object->transform().localEulerX, 10.f);
+    Platform::Time::SetTimeScale(0.f);
+    const float held = object->transform().localEulerY;
+    Seconds(1.0);
+    EXPECT_FLOAT_EQ(object->transform().localEulerY, held);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Small scene widgets: a colour group, a scale-in effect, the click sound, a sprite picker and
-// a style switch that plays feedback actions by name.
+// Small scene widgets: a colour group, a scale-in effect, a tablet canvas match, the click sound,
+// a spinner, a sprite picker and a style switch that plays feedback actions by name.
 
 #include <string>
 #include <vector>
@@ -55,6 +55,22 @@ public:
 };
 
 // Plays the sound group "ui_click" when the button on its object is clicked.
+// On a tablet, matches the canvas by `iPadMatch` instead of its authored width-or-height match.
+class CanvasRatio : public Platform::Behaviour {
+public:
+    Platform::Ref<Platform::Canvas> canvasScaler;
+    float iPadMatch = 1.f;
+    void Awake() override;
+};
+
+// Turns its transform about the y axis at 100 degrees per second of scaled time.
+class Rotate : public Platform::Behaviour {
+public:
+    Platform::Vector3 angle;
+    void Start() override;
+    void Update() override;
+};
+
 class SoundClickButton : public Platform::Behaviour {
 public:
     static constexpr const char* kSoundGroup = "ui_click";

@@ -105,10 +105,14 @@ class Transform final : public Component {
 public:
     Vector3 localPosition;
     Vector3 localScale = Vector3::One();
+    float localEulerX = 0.f;
+    float localEulerY = 0.f;
     float localEulerZ = 0.f;
     Vector2 sizeDelta{100.f, 100.f};
     Vector2 pivot{0.5f, 0.5f};
 
+    Vector3 localEulerAngles() const { return {localEulerX, localEulerY, localEulerZ}; }
+    void SetLocalEulerAngles(Vector3 e) { localEulerX = e.x; localEulerY = e.y; localEulerZ = e.z; }
     Vector2 anchoredPosition() const { return localPosition.xy(); }
     void SetAnchoredPosition(Vector2 p) { localPosition.x = p.x; localPosition.y = p.y; }
     Vector3 position() const;

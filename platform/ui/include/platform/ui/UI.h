@@ -126,9 +126,12 @@ class Canvas : public Behaviour {
 public:
     float scaleFactor = 1.f;
     int sortingOrder = 0;
-    // Reference resolution that the scaler matches (width-or-height match of 0.5).
+    // The scaler: the reference resolution is matched by width (0), height (1) or between.
     Vector2 referenceResolution{1080.f, 1920.f};
-    void Awake() override;
+    float matchWidthOrHeight = 0.5f;
+    void Awake() override { ApplyScale(); }
+    // Recomputes the scale factor and the root canvas's rectangle from the screen.
+    void ApplyScale();
 };
 
 // Effective alpha of an object: its own canvas groups multiplied up the hierarchy.
