@@ -9,6 +9,7 @@
 #include "game/data/FoodItems.h"
 #include "game/data/GameConfig.h"
 #include "game/data/PartyThemeCollection.h"
+#include "game/data/VariablesAddressBook.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/SerializableAsset.h"
 #include "platform/engine/Log.h"
@@ -82,6 +83,7 @@ void RegisterAssets() {
     LoadConfig<DataCharacterItemUI>("data_character_item_ui.json", "DataCharacterItemUI");
     LoadConfig<Scripts::Core::DataFoodItem>("data_food_item.json", "DataFoodItem");
     LoadConfig<PartyThemeCollection>("party_theme_collection.json", "PartyThemeCollection");
+    LoadConfig<VariablesAddressBook>("variables_address_book.json", "VariablesAddressBook");
     RegisterFoodIcons();
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+// The player's monster collection and the small records passed through the shared variables.
+//
+// The collection is a graph of shared objects: rooms and looks are held by std::shared_ptr, and
+// the collection screens keep the very same room and look objects the live record holds, so a
+// change made through one (a gift claimed) is seen by all. Never copy a room or a look to hand it
+// on; lookups by identity (UpdateCharacterTransform) fail on a copy.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Plumvale {
+
+enum class UnlockFeatureMode { PartyMonster = 0 };
+enum class ErrorAdsType { Interstitial = 0, RewardedVideo = 1 };
+
+// One finished look: six part-skin names (empty: the part has no skin) and whether its
+// collection gift of coins is still waiting.
+struct ItemCharacterData {
+    std::string bodySkinId;
+    std::string eyeSkinId;
+    std::string mouthSkinId;
+    std::string headSkinId;  // the hat (head accessory)
+    std::string accSkinId;
+    std::string headOnlySkinId;
+    bool canClaimData = true;
+};
+
+// One room per base monster: `baseCharacterID` is the base body number as decimal text. Rooms
+// with `isNative` are native-ad placeholders made for view lists only; a stored room is never one.
+struct CharacterSaveInfo {
+    std::string baseCharacterID;
+    bool isNative = false;
+    std::vector<std::shared_ptr<ItemCharacterData>> listItemCharacterTransfer;  // oldest first
+};
+
+// The collection: rooms in the order their monsters were first finished.
+struct MainGameSaveData {
+    std::vector<std::shared_ptr<CharacterSaveInfo>> listCharacterSave;
+};
+
+struct UnlockFeatureData {
+    UnlockFeatureMode currentMode = UnlockFeatureMode::PartyMonster;
+    std::string nameOfFeature;
+};
+
+struct UnlockFeature {
+    std::vector<UnlockFeatureData> listUnlockFeature;
+};
+
+// The room chosen in the second collection view: a room of the live record itself, or a
+// placeholder room; empty when none is chosen.
+struct ChooseCharacterCollection {
+    std::shared_ptr<CharacterSaveInfo> currentCharacterData;
+};
+
+struct IronSourceErrorCodeData {
+    ErrorAdsType type = ErrorAdsType::Interstitial;
+    int errorCode = 0;
+    std::string errorDescription;
+};
+
+// --- stored form -------------------------------------------------------------------------------
+
+// The collection as stored: every field by name, lists in order.
+nlohmann::json ToJson(const MainGameSaveData& record);
+
+struct CollectionReadResult {
+    MainGameSaveData record;
+    // Rooms and looks that could not be read and were left out; 0 when the data was sound.
+    int skipped = 0;
+    // What was wrong with the first bad entry; empty when nothing was.
+    std::string firstProblem;
+};
+
+// Reads a stored collection, keeping every sound room and look: a room or look of the wrong
+// shape is left out and counted, a missing or null list reads as empty, a missing or null name as
+// empty. Data that is not an object at all reads as an empty record with one entry skipped.
+CollectionReadResult ReadCollection(const nlohmann::json& data);
+
+void from_json(const nlohmann::json& j, UnlockFeatureData& out);
+void from_json(const nlohmann::json& j, UnlockFeature& out);
+void from_json(const nlohmann::json& j, IronSourceErrorCodeData& out);
+
+}  // namespace Plumvale
+
+// A record variable's authored value: null is no record; anything else is read as a stored
+// collection (its damaged entries left out).
+template <>
+struct nlohmann::adl_serializer<std::shared_ptr<Plumvale::MainGameSaveData>> {
+    static void from_json(const nlohmann::json& j, std::shared_ptr<Plumvale::MainGameSaveData>& out);
+};

@@ -1,0 +1,142 @@
+#include "game/data/SaveRecords.h"
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+#include "JsonRead.h"
+
+namespace Plumvale {
+
+namespace {
+
+std::optional<UnlockFeatureMode> UnlockFeatureModeFromInt(int value) {
+    if (value == 0) return UnlockFeatureMode::PartyMonster;
+    return std::nullopt;
+}
+
+std::optional<ErrorAdsType> ErrorAdsTypeFromInt(int value) {
+    switch (value) {
+        case 0: return ErrorAdsType::Interstitial;
+        case 1: return ErrorAdsType::RewardedVideo;
+        default: return std::nullopt;
+    }
+}
+
+nlohmann::json LookToJson(const ItemCharacterData& look) {
+    return nlohmann::json{{"bodySkinId", look.bodySkinId},     {"eyeSkinId", look.eyeSkinId},
+                          {"mouthSkinId", look.mouthSkinId},   {"headSkinId", look.headSkinId},
+                          {"accSkinId", look.accSkinId},       {"headOnlySkinId", look.headOnlySkinId},
+                          {"canClaimData", look.canClaimData}};
+}
+
+std::shared_ptr<ItemCharacterData> ReadLook(const nlohmann::json& j) {
+    if (!j.is_object()) throw std::invalid_argument("a look is not an object");
+    auto look = std::make_shared<ItemCharacterData>();
+    detail::Opt(j, "bodySkinId", look->bodySkinId);
+    detail::Opt(j, "eyeSkinId", look->eyeSkinId);
+    detail::Opt(j, "mouthSkinId", look->mouthSkinId);
+    detail::Opt(j, "headSkinId", look->headSkinId);
+    detail::Opt(j, "accSkinId", look->accSkinId);
+    detail::Opt(j, "headOnlySkinId", look->headOnlySkinId);
+    detail::Opt(j, "canClaimData", look->canClaimData);
+    return look;
+}
+
+void Note(CollectionReadResult& result, const std::string& problem) {
+    if (result.skipped == 0) result.firstProblem = problem;
+    ++result.skipped;
+}
+
+// A room whose own fields are unreadable is left out whole; a bad look only costs that look.
+std::shared_ptr<CharacterSaveInfo> ReadRoom(const nlohmann::json& j, std::size_t index, CollectionReadResult& result) {
+    const std::string where = "room " + std::to_string(index);
+    try {
+        if (!j.is_object()) throw std::invalid_argument("it is not an object");
+        auto room = std::make_shared<CharacterSaveInfo>();
+        detail::Opt(j, "baseCharacterID", room->baseCharacterID);
+        detail::Opt(j, "isNative", room->isNative);
+        const auto it = j.find("listItemCharacterTransfer");
+        if (it == j.end() || it->is_null()) return room;
+        if (!it->is_array()) throw std::invalid_argument("\"listItemCharacterTransfer\" is not an array");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            try {
+                room->listItemCharacterTransfer.push_back(ReadLook((*it)[i]));
+            } catch (const std::exception& e) {
+                Note(result, where + ", look " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        return room;
+    } catch (const std::exception& e) {
+        Note(result, where + ": " + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+nlohmann::json ToJson(const MainGameSaveData& record) {
+    auto rooms = nlohmann::json::array();
+    for (const auto& room : record.listCharacterSave) {
+        if (!room) continue;
+        auto looks = nlohmann::json::array();
+        for (const auto& look : room->listItemCharacterTransfer) {
+            if (look) looks.push_back(LookToJson(*look));
+        }
+        rooms.push_back(nlohmann::json{{"baseCharacterID", room->baseCharacterID},
+                                       {"isNative", room->isNative},
+                                       {"listItemCharacterTransfer", std::move(looks)}});
+    }
+    return nlohmann::json{{"listCharacterSave", std::move(rooms)}};
+}
+
+CollectionReadResult ReadCollection(const nlohmann::json& data) {
+    CollectionReadResult result;
+    if (!data.is_object()) {
+        Note(result, "the record is not an object");
+        return result;
+    }
+    const auto it = data.find("listCharacterSave");
+    if (it == data.end() || it->is_null()) return result;
+    if (!it->is_array()) {
+        Note(result, "\"listCharacterSave\" is not an array");
+        return result;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        if (auto room = ReadRoom((*it)[i], i, result)) result.record.listCharacterSave.push_back(std::move(room));
+    }
+    return result;
+}
+
+void from_json(const nlohmann::json& j, UnlockFeatureData& out) {
+    if (!j.is_object()) throw std::invalid_argument("a feature entry is not an object");
+    detail::OptEnum(j, "currentMode", out.currentMode, &UnlockFeatureModeFromInt);
+    detail::Opt(j, "nameOfFeature", out.nameOfFeature);
+}
+
+void from_json(const nlohmann::json& j, UnlockFeature& out) {
+    if (!j.is_object()) throw std::invalid_argument("the record is not an object");
+    if (const auto* list = detail::OptArray(j, "listUnlockFeature")) {
+        out.listUnlockFeature = list->get<std::vector<UnlockFeatureData>>();
+    }
+}
+
+void from_json(const nlohmann::json& j, IronSourceErrorCodeData& out) {
+    if (!j.is_object()) throw std::invalid_argument("the record is not an object");
+    detail::OptEnum(j, "type", out.type, &ErrorAdsTypeFromInt);
+    detail::Opt(j, "errorCode", out.errorCode);
+    detail::Opt(j, "errorDescription", out.errorDescription);
+}
+
+}  // namespace Plumvale
+
+void nlohmann::adl_serializer<std::shared_ptr<Plumvale::MainGameSaveData>>::from_json(
+    const nlohmann::json& j, std::shared_ptr<Plumvale::MainGameSaveData>& out) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    auto read = Plumvale::ReadCollection(j);
+    if (read.skipped > 0) throw std::invalid_argument(read.firstProblem);
+    out = std::make_shared<Plumvale::MainGameSaveData>(std::move(read.record));
+}

@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/GameData.h"
+#include "game/data/GameManager.h"
+#include "game/data/SaveRecords.h"
+#include "game/data/VariablesAddressBook.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+#include "platform/store/SaveFile.h"
+#include "support/EngineFixture.h"
+
+using namespace Plumvale;
+using Platform::DateTime;
+using Platform::GameObject;
+using Platform::Ref;
+using Platform::SaveFile;
+
+namespace {
+
+nlohmann::json ContentFile(const std::string& name) {
+    std::ifstream in(std::string(PLUMVALE_CONTENT_DATA) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str());
+}
+
+std::shared_ptr<ItemCharacterData> Look(std::string body, std::string eye = "eye/eye_1") {
+    auto look = std::make_shared<ItemCharacterData>();
+    look->bodySkinId = std::move(body);
+    look->eyeSkinId = std::move(eye);
+    return look;
+}
+
+// The manager as the first scene makes it: its references wired before it wakes.
+class GameManagerTest : public Testing::EngineFixture {
+protected:
+    GameManagerTest() { LoadBook(); }
+
+    void LoadBook() {
+        book_ = Platform::LoadAsset<VariablesAddressBook>(ContentFile("variables_address_book.json"), "VariablesAddressBook");
+    }
+
+    Ref<GameManager> MakeManager() {
+        Platform::Engine::BuildScope scope;
+        auto manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+        manager->addressBook = book_;
+        return manager;
+    }
+
+    // A restart of the program on the same data folder.
+    Ref<GameManager> RestartAndMake() {
+        Restart();
+        LoadBook();
+        return MakeManager();
+    }
+
+    std::shared_ptr<MainGameSaveData> Live() const { return book_->mainGameSaveDataVariable->Value(); }
+
+    std::shared_ptr<VariablesAddressBook> book_;
+};
+
+// --- AddNewCharacter ------------------------------------------------------------------------------
+
+struct AddCase {
+    const char* name;
+    // (base id, look name): one name is one look object; "a=" is a distinct look equal to "a".
+    std::vector<std::pair<std::string, std::string>> adds;
+    // Rooms in order, each with its looks' names in order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> rooms;
+};
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
+class AddNewCharacter : public GameManagerTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(AddNewCharacter, BuildsTheRoomsInOrderKeepingLookObjects) {
+    const AddCase& c = GetParam();
+    auto manager = MakeManager();
+    std::map<std::string, std::shared_ptr<ItemCharacterData>> looks;
+    std::map<const ItemCharacterData*, std::string> names;
+    for (const auto& [baseId, lookName] : c.adds) {
+        auto& look = looks[lookName];
+        if (!look) {
+            look = Look(lookName.substr(0, 1));  // "a" and "a=" hold the same skins
+            names[look.get()] = lookName;
+        }
+        manager->AddNewCharacter(baseId, look);
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> rooms;
+    for (const auto& room : Live()->listCharacterSave) {
+        EXPECT_FALSE(room->isNative);
+        std::vector<std::string> held;
+        for (const auto& look : room->listItemCharacterTransfer) {
+            held.push_back(names[look.get()]);
+            EXPECT_TRUE(look->canClaimData);
+        }
+        rooms.emplace_back(room->baseCharacterID, held);
+    }
+    EXPECT_EQ(rooms, c.rooms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddNewCharacter,
+    ::testing::Values(
+        AddCase{"FirstWinMakesRoom3", {{"3", "a"}}, {{"3", {"a"}}}},
+        AddCase{"SameMonsterAppendsToItsRoom", {{"3", "a"}, {"3", "b"}}, {{"3", {"a", "b"}}}},
+        AddCase{"OtherMonsterGetsANewRoomAfter", {{"3", "a"}, {"7", "b"}, {"3", "c"}}, {{"3", {"a", "c"}}, {"7", {"b"}}}},
+        AddCase{"TheSameObjectIsNotAddedTwice", {{"3", "a"}, {"3", "a"}}, {{"3", {"a"}}}},
+        AddCase{"AnEqualDistinctLookIsKept", {{"3", "a"}, {"3", "a="}}, {{"3", {"a", "a="}}}},
+        AddCase{"BaseIdsCompareAsExactText", {{"3", "a"}, {"03", "b"}}, {{"3", {"a"}}, {"03", {"b"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, TheCollectionReachesTheFileOnlyAtSaveAndSurvivesARestart) {
+    auto manager = MakeManager();
+    EXPECT_TRUE(Live()->listCharacterSave.empty());
+    auto look = Look("body/body_3");
+    look->headOnlySkinId = "head/head_2";
+    manager->AddNewCharacter("3", look);
+    EXPECT_FALSE(SaveFile::HasKey("SaveMainGameData"));
+    manager->SaveMainData();
+
+    manager = RestartAndMake();
+    ASSERT_EQ(Live()->listCharacterSave.size(), 1u);
+    const auto& room = *Live()->listCharacterSave[0];
+    EXPECT_EQ(room.baseCharacterID, "3");
+    ASSERT_EQ(room.listItemCharacterTransfer.size(), 1u);
+    const auto& stored = *room.listItemCharacterTransfer[0];
+    EXPECT_EQ(stored.bodySkinId, "body/body_3");
+    EXPECT_EQ(stored.headOnlySkinId, "head/head_2");
+    EXPECT_EQ(stored.mouthSkinId, "");
+    EXPECT_TRUE(stored.canClaimData);
+}
+
+// --- shared rooms and identity --------------------------------------------------------------------
+
+TEST_F(GameManagerTest, ClaimingMarksOnlyTheVeryLookAndIsSeenThroughEveryHolderOfTheRoom) {
+    auto manager = MakeManager();
+    const auto look = Look("body/body_3");
+    manager->AddNewCharacter("3", look);
+    // What a collection screen keeps: the room itself.
+    const auto heldRoom = Live()->listCharacterSave[0];
+
+    const auto copy = std::make_shared<ItemCharacterData>(*look);
+    manager->UpdateCharacterTransform("3", copy);
+    EXPECT_TRUE(look->canClaimData) << "an equal copy must not match";
+    EXPECT_TRUE(SaveFile::HasKey("SaveMainGameData")) << "a miss still saves";
+
+    manager->UpdateCharacterTransform("7", look);
+    EXPECT_TRUE(look->canClaimData) << "the look is matched in its own room only";
+
+    manager->UpdateCharacterTransform("3", heldRoom->listItemCharacterTransfer[0]);
+    EXPECT_FALSE(look->canClaimData);
+    EXPECT_FALSE(Live()->listCharacterSave[0]->listItemCharacterTransfer[0]->canClaimData);
+
+    manager = RestartAndMake();
+    EXPECT_FALSE(Live()->listCharacterSave[0]->listItemCharacterTransfer[0]->canClaimData);
+}
+
+TEST_F(GameManagerTest, ALaterCopyLeavesTheLiveRecordAndItsRoomsInPlace) {
+    auto manager = MakeManager();
+    manager->AddNewCharacter("3", Look("body/body_3"));
+    const auto record = Live();
+    const auto room = record->listCharacterSave[0];
+
+    auto later = MakeManager();  // a scene that carries a second copy
+    Frames(1);
+    EXPECT_FALSE(later);
+    EXPECT_EQ(Live(), record);
+    EXPECT_EQ(Live()->listCharacterSave[0], room);
+    ASSERT_TRUE(manager);
+    manager->UpdateCharacterTransform("3", room->listItemCharacterTransfer[0]);
+    EXPECT_FALSE(room->listItemCharacterTransfer[0]->canClaimData);
+}
+
+TEST_F(GameManagerTest, SavingWithNoRecordKeepsTheStoredCollection) {
+    SaveFile::SetJson("SaveMainGameData", ToJson(MainGameSaveData{{std::make_shared<CharacterSaveInfo>()}}));
+    const auto before = SaveFile::GetJson("SaveMainGameData", nullptr);
+    Restart();  // no address book is loaded in this run
+    Ref<GameManager> manager;
+    {
+        Platform::Engine::BuildScope scope;
+        manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    }
+    EXPECT_TRUE(LogContains("GameManager: no VariablesAddressBook is loaded"));
+    manager->AddNewCharacter("3", Look("body/body_3"));
+    manager->SaveMainData();
+    EXPECT_TRUE(LogContains("GameManager: no collection record to save"));
+    EXPECT_EQ(SaveFile::GetJson("SaveMainGameData", nullptr), before);
+}
+
+// --- creation -------------------------------------------------------------------------------------
+
+TEST_F(GameManagerTest, CreationReadsItsKeysWithTheirDefaults) {
+    auto manager = MakeManager();
+    EXPECT_EQ(manager->clickPartyMonsterCount, 1);
+    EXPECT_FALSE(manager->isCompletedTutorialStep1);
+    EXPECT_FALSE(manager->IsCanShowRating());
+    EXPECT_FALSE(manager->GameCompleted());
+    EXPECT_EQ(book_->countStartGameValue->Value(), 0);
+
+    manager->SaveCountClickModePartyMonster();
+    EXPECT_EQ(SaveFile::GetInt("Party_Icon_Click", -1), 1);
+    EXPECT_EQ(manager->clickPartyMonsterCount, 2);
+
+    SaveFile::SetBool("CompleteTutorialStep1", true);
+    SaveFile::SetInt("CountStartGame", 4);
+    SaveFile::SetInt("CountReStartGame", 5);
+    SaveFile::SetInt("CountCollectCoinFree", 6);
+    SaveFile::SetInt("CountCollectCoinAds", 7);
+    manager = RestartAndMake();
+    EXPECT_EQ(manager->clickPartyMonsterCount, 1) << "the stored count is one behind";
+    EXPECT_TRUE(manager->isCompletedTutorialStep1);
+    EXPECT_EQ(book_->countStartGameValue->Value(), 4);
+    EXPECT_EQ(book_->countRestartGameValue->Value(), 5);
+    EXPECT_EQ(book_->countNumberCollectCoinFree->Value(), 6);
+    EXPECT_EQ(book_->countNumberCollectCoinAds->Value(), 7);
+}
+
+TEST_F(GameManagerTest, ADamagedStoredCollectionKeepsItsSoundEntriesAndTheOriginal) {
+    const auto damaged = nlohmann::json::parse(R"({"listCharacterSave": [
+        {"baseCharacterID": "3", "isNative": false, "listItemCharacterTransfer": [
+            {"bodySkinId": "body/body_3", "eyeSkinId": null, "canClaimData": false},
+            {"bodySkinId": 12},
+            "not a look"]},
+        {"baseCharacterID": 7},
+        {"baseCharacterID": "9", "listItemCharacterTransfer": null}]})");
+    SaveFile::SetJson("SaveMainGameData", damaged);
+    MakeManager();
+    ASSERT_EQ(Live()->listCharacterSave.size(), 2u);
+    const auto& room3 = *Live()->listCharacterSave[0];
+    ASSERT_EQ(room3.listItemCharacterTransfer.size(), 1u);
+    EXPECT_EQ(room3.listItemCharacterTransfer[0]->bodySkinId, "body/body_3");
+    EXPECT_EQ(room3.listItemCharacterTransfer[0]->eyeSkinId, "");
+    EXPECT_FALSE(room3.listItemCharacterTransfer[0]->canClaimData);
+    EXPECT_EQ(Live()->listCharacterSave[1]->baseCharacterID, "9");
+    EXPECT_TRUE(Live()->listCharacterSave[1]->listItemCharacterTransfer.empty());
+    EXPECT_EQ(engine().log().Count("the stored collection \"SaveMainGameData\" is damaged"), 1u);
+    EXPECT_TRUE(LogContains("3 entries are left out"));
+    EXPECT_EQ(SaveFile::GetJson("SaveMainGameData_damaged", nullptr), damaged);
+}
+
+TEST_F(GameManagerTest, AStoredValueOfAnotherTypeGivesAnEmptyCollection) {
+    SaveFile::SetInt("SaveMainGameData", 3);
+    MakeManager();
+    ASSERT_TRUE(Live());
+    EXPECT_TRUE(Live()->listCharacterSave.empty());
+    EXPECT_TRUE(LogContains("GameManager: the stored collection \"SaveMainGameData\" cannot be read"));
+}
+
+// --- the rating rule ------------------------------------------------------------------------------
+
+enum class FirstStart { Never, Today, Yesterday };
+
+struct RateCase {
+    const char* name;
+    bool canShow;
+    bool rateDone;
+    int showRateCount;
+    int rateCount;
+    int rateNextCount;
+    int doneLevelCount;
+    FirstStart firstStart;
+    bool expected;
+    int rateNextAfter;
+};
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class RatingRule : public GameManagerTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RatingRule, DecidesFromTheStoredCounters) {
+    const RateCase& c = GetParam();
+    auto manager = MakeManager();
+    manager->SetIsCanShowRating(c.canShow);
+    GameData::SetRateDone(c.rateDone);
+    GameData::SetShowRateCount(c.showRateCount);
+    GameData::SetRateCount(c.rateCount);
+    GameData::SetRateNextCount(c.rateNextCount);
+    GameData::SetDoneLevelCount(c.doneLevelCount);
+    const DateTime now = engine().WallNow();
+    if (c.firstStart == FirstStart::Today) GameData::SetFirstTimeInGame(now);
+    if (c.firstStart == FirstStart::Yesterday) GameData::SetFirstTimeInGame(now.AddDays(-1));
+    EXPECT_EQ(manager->CheckShowRatingPopup(), c.expected);
+    EXPECT_EQ(GameData::RateNextCount(), c.rateNextAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RatingRule,
+    ::testing::Values(
+        //      name                        can   done  shown stars next levels first               result next after
+        RateCase{"NotBeforeStartUpIsOver", false, false, 0, 0, 0, 5, FirstStart::Never, false, 0},
+        RateCase{"NeverOnceRated", true, true, 1, 5, 9, 20, FirstStart::Yesterday, false, 9},
+        RateCase{"FirstNeedsThreeLevels", true, false, 0, 0, 0, 2, FirstStart::Never, false, 0},
+        RateCase{"FirstAtThreeSetsNextToNine", true, false, 0, 0, 0, 3, FirstStart::Never, true, 9},
+        RateCase{"FirstLaterSetsCountPlusSix", true, false, 0, 0, 0, 11, FirstStart::Never, true, 17},
+        RateCase{"DismissedAsksNotOnTheFirstDay", true, false, 1, 0, 9, 4, FirstStart::Today, false, 9},
+        RateCase{"DismissedAsksFromTheNextDay", true, false, 1, 0, 9, 4, FirstStart::Yesterday, true, 9},
+        RateCase{"DismissedWithNoFirstStartAsks", true, false, 1, 0, 9, 4, FirstStart::Never, true, 9},
+        RateCase{"TwoStarsWaitsAtNine", true, false, 1, 2, 9, 9, FirstStart::Yesterday, false, 9},
+        RateCase{"TwoStarsAsksPastNine", true, false, 1, 2, 9, 10, FirstStart::Today, true, 9},
+        RateCase{"NoNextCountWaitsAtNine", true, false, 1, 2, 0, 9, FirstStart::Today, false, 0},
+        RateCase{"NoNextCountAsksPastNine", true, false, 1, 2, 0, 10, FirstStart::Today, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- ShowRate -------------------------------------------------------------------------------------
+
+struct PopupShows {
+    int count = 0;
+};
+
+class ProbePopup : public PopupRateBase {
+public:
+    ProbePopup() = default;
+    ProbePopup(const ProbePopup&) = default;
+    void Show() override {
+        ++Platform::Engine::Current().Static<PopupShows>().count;
+        GetGameObject().SetActive(true);
+    }
+};
+
+class ShowRateTest : public GameManagerTest {
+protected:
+    ShowRateTest() {
+        manager_ = MakeManager();
+        manager_->SetIsCanShowRating(true);
+        GameData::SetDoneLevelCount(3);
+    }
+    int Shows() { return engine().Static<PopupShows>().count; }
+    Ref<GameManager> manager_;
+};
+
+TEST_F(ShowRateTest, WithoutTheTemplateOneLineAndNothingShown) {
+    manager_->ShowRate();
+    EXPECT_EQ(engine().log().Count("GameManager: no template \"UI/PopupRateApp\""), 1u);
+    EXPECT_FALSE(manager_->popupRate());
+}
+
+TEST_F(ShowRateTest, MakesThePopupOnceShowsItAndMakesItAgainWhenItIsGone) {
+    Platform::Resources::Register("UI/PopupRateApp", [] {
+        auto root = GameObject::Create("PopupRateApp");
+        root->AddComponent<ProbePopup>();
+        root->SetActive(false);
+        return root;
+    });
+    manager_->ShowRate();
+    const auto first = manager_->popupRate();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Shows(), 1);
+    EXPECT_TRUE(first->GetGameObject().activeSelf());
+
+    manager_->ShowRate();
+    EXPECT_EQ(Shows(), 2);
+    EXPECT_EQ(manager_->popupRate(), first);
+
+    Platform::Destroy(first->gameObject());
+    Frames(1);
+    manager_->ShowRate();
+    EXPECT_EQ(Shows(), 3);
+    ASSERT_TRUE(manager_->popupRate());
+    EXPECT_NE(manager_->popupRate(), first);
+}
+
+TEST_F(ShowRateTest, NothingWhenTheRuleSaysNo) {
+    Platform::Resources::Register("UI/PopupRateApp", [] {
+        auto root = GameObject::Create("PopupRateApp");
+        root->AddComponent<ProbePopup>();
+        return root;
+    });
+    GameData::SetDoneLevelCount(2);
+    manager_->ShowRate();
+    EXPECT_EQ(Shows(), 0);
+    EXPECT_FALSE(manager_->popupRate());
+}
+
+TEST_F(ShowRateTest, ATemplateWithoutAPopupIsReportedAndRemoved) {
+    Platform::Resources::Register("UI/PopupRateApp", [] { return GameObject::Create("PopupRateApp"); });
+    manager_->ShowRate();
+    EXPECT_TRUE(LogContains("the template \"UI/PopupRateApp\" has no rating popup"));
+    EXPECT_FALSE(manager_->popupRate());
+    Frames(1);
+    for (const auto& root : engine().AllRootObjects()) EXPECT_NE(root->name(), "PopupRateApp");
+}
+
+// --- offered operations ---------------------------------------------------------------------------
+
+TEST_F(GameManagerTest, CheckOwnerCharacterMatchesAnySharedSkinInTheRoom) {
+    auto manager = MakeManager();
+    EXPECT_FALSE(manager->CheckOwnerCharacter("3", Look("body/body_3")));
+    manager->AddNewCharacter("3", Look("body/body_3", "eye/eye_1"));
+    EXPECT_TRUE(manager->CheckOwnerCharacter("3", Look("body/body_9", "eye/eye_1")));
+    // Names compare field by field, empty ones too: two looks without a mouth share it.
+    EXPECT_TRUE(manager->CheckOwnerCharacter("3", Look("body/body_9", "eye/eye_2")));
+    auto unlike = Look("body/body_9", "eye/eye_2");
+    unlike->mouthSkinId = unlike->headSkinId = unlike->accSkinId = unlike->headOnlySkinId = "x";
+    EXPECT_FALSE(manager->CheckOwnerCharacter("3", unlike));
+    EXPECT_FALSE(manager->CheckOwnerCharacter("7", Look("body/body_3", "eye/eye_1")));
+    EXPECT_FALSE(manager->CheckOwnerCharacter("3", nullptr));
+}
+
+TEST_F(GameManagerTest, SetSkinWithDataComposesTheDefaultPartsTheSkeletonHas) {
+    Platform::Skin body("body/body_3");
+    body.SetAttachment("body", "body_3");
+    Platform::Skin hat("hat/hat_1");
+    hat.SetAttachment("hat", "hat_1");
+    auto data = std::make_shared<Platform::SkeletonData>("monster", std::vector<std::string>{"body", "hat"},
+                                                         std::vector<Platform::Skin>{body, hat},
+                                                         std::vector<Platform::SkeletonData::Animation>{});
+    auto graphic = GameObject::Create("Monster")->AddComponent<Platform::SkeletonGraphic>();
+    graphic->skeletonData = data;
+    CharacterItemUIConfig entry;
+    entry.DefaultData = std::make_shared<SkinData>();
+    entry.DefaultData->Body = "body/body_3";
+    entry.DefaultData->AccHead = "hat/hat_1";
+    entry.DefaultData->Eye = "eye/eye_missing";
+
+    const auto skin = GameManager::SetSkinWithData(entry, graphic);
+    EXPECT_EQ(skin.name(), "character-base");
+    EXPECT_EQ(skin.parts(), (std::vector<std::string>{"body/body_3", "hat/hat_1"}));
+    EXPECT_EQ(graphic->skeleton().GetAttachment("body"), "body_3");
+    EXPECT_EQ(graphic->skeleton().GetAttachment("hat"), "hat_1");
+}
+
+// --- the address book -----------------------------------------------------------------------------
+
+TEST_F(GameManagerTest, TheAuthoredBookNamesItsVariablesAndIsTheInstance) {
+    EXPECT_EQ(VariablesAddressBook::Instance(), book_);
+    EXPECT_EQ(book_->mainGameSaveDataVariable->name(), "MainGameSaveData");
+    EXPECT_EQ(book_->countStartGameValue->name(), "CountStartGameValue");
+    EXPECT_EQ(book_->unlockFeatureData->name(), "UnlockFeature");
+    EXPECT_FALSE(book_->mainGameSaveDataVariable->Value()) << "no record before the manager loads one";
+}
+
+TEST_F(GameManagerTest, ABadBookEntryKeepsItsVariableAndTheRestIsRead) {
+    auto book = std::make_shared<VariablesAddressBook>();
+    book->SetName("book");
+    const auto counter = book->countStartGameValue;
+    int told = 0;
+    counter->OnValueChanged().Add([&](const int&) { ++told; });
+    ASSERT_TRUE(Platform::LoadFromJson(*book, nlohmann::json::parse(R"({
+        "countStartGameValue": {"variable": "Starts", "type": "IntVariable", "value": 4},
+        "countRestartGameValue": {"variable": "Restarts", "type": "FloatVariable", "value": 1},
+        "countNumberCollectCoinFree": {"variable": "Free", "type": "IntVariable", "value": "x"},
+        "unlockFeatureData": {"variable": "Unlock", "type": "UnlockFeatureVariable",
+                              "value": {"listUnlockFeature": [{"currentMode": 0, "nameOfFeature": "PartyMode"}]}},
+        "mainGameSaveDataVariable": {"variable": "Record", "type": "MainGameSaveDataVariable",
+                                     "value": {"listCharacterSave": [{"baseCharacterID": "3"}]}}})")));
+    EXPECT_EQ(book->countStartGameValue, counter) << "loading keeps the variable objects";
+    EXPECT_EQ(counter->Value(), 4);
+    EXPECT_EQ(counter->name(), "Starts");
+    EXPECT_EQ(told, 0) << "loading tells no listener";
+    EXPECT_TRUE(LogContains("countRestartGameValue is not of type IntVariable"));
+    EXPECT_EQ(book->countRestartGameValue->name(), "");
+    EXPECT_TRUE(LogContains("countNumberCollectCoinFree has a value of the wrong type"));
+    EXPECT_EQ(book->countNumberCollectCoinFree->Value(), 0);
+    ASSERT_EQ(book->unlockFeatureData->Value().listUnlockFeature.size(), 1u);
+    EXPECT_EQ(book->unlockFeatureData->Value().listUnlockFeature[0].nameOfFeature, "PartyMode");
+    ASSERT_TRUE(book->mainGameSaveDataVariable->Value());
+    EXPECT_EQ(book->mainGameSaveDataVariable->Value()->listCharacterSave.size(), 1u);
+}
+
+}  // namespace
