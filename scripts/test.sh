@@ -9,7 +9,9 @@ preset=default
 bash scripts/setup.sh
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake --preset "$preset" -DPLUMVALE_WERROR="$werror" -DPLUMVALE_BUILD_TESTS=ON >/dev/null
+extra=()
+[ "$preset" = default ] && extra+=(-DPLUMVALE_BUILD_BENCH=ON)
+cmake --preset "$preset" -DPLUMVALE_WERROR="$werror" -DPLUMVALE_BUILD_TESTS=ON "${extra[@]}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
