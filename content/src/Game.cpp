@@ -2,6 +2,7 @@
 
 #include "content/Assets.h"
 
+#include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
@@ -23,6 +24,9 @@ void BuildLoading() {
 }  // namespace
 
 void RegisterGame() {
+    // The version of this build, as the player settings would give it; the update check compares
+    // the remote "required_version" with it.
+    Platform::Device::Get().appVersion = "1.0.8";
     RegisterAssets();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},
