@@ -72,12 +72,37 @@ std::string_view EmbeddedText(std::string_view fileName) {
     return {};
 }
 
+namespace {
+
+// The sounds the scenes play, by the names the game asks for.
+void RegisterSounds() {
+    using Platform::AudioClip;
+    using Platform::SoundLibrary;
+    SoundLibrary::RegisterGroup("ui_click", {AudioClip{"Audio/UI/ui_click", 0.2f}});
+    for (const char* name : {"ui_next", "ui_start", "ui_coin_receive", "cheer"}) {
+        SoundLibrary::RegisterSound(name, AudioClip{std::string("Audio/UI/") + name, 0.5f});
+    }
+    SoundLibrary::RegisterSound("ui_unlock", AudioClip{"Audio/UI/ui_unlock", 0.8f});
+    SoundLibrary::RegisterGroup("ui_unlock", {AudioClip{"Audio/UI/ui_unlock", 0.8f}, AudioClip{"Audio/UI/ui_unlock_2", 0.8f}});
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "select_" + std::to_string(i);
+        SoundLibrary::RegisterSound(name, AudioClip{"Audio/Food/" + name, 0.3f});
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "pv_tranform_" + std::to_string(i);
+        SoundLibrary::RegisterSound(name, AudioClip{"Audio/Monster/" + name, 1.2f});
+    }
+    SoundLibrary::RegisterPlaylist("HomeSound", {AudioClip{"Audio/Music/home_1", 60.f}, AudioClip{"Audio/Music/home_2", 60.f}});
+}
+
+}  // namespace
+
 void RegisterAssets() {
     for (const auto& file : EmbeddedData()) {
         Platform::Addressables::RegisterJsonText(std::string(file.name), std::string(file.text()));
     }
     RegisterSkeletons();
-    Platform::SoundLibrary::RegisterGroup("ui_click", {Platform::AudioClip{"Audio/UI/ui_click", 0.2f}});
+    RegisterSounds();
 
     LoadConfig<GameConfig>("game_config.json", "GameConfig");
     LoadConfig<DataCharacterItemUI>("data_character_item_ui.json", "DataCharacterItemUI");

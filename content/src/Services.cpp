@@ -13,6 +13,7 @@
 #include "TevoSDK/TevoSDK.h"
 #include "TevoSDK/Timer.h"
 #include "TevoSDK/ads/AdsManager.h"
+#include "game/data/GameManager.h"
 
 namespace Plumvale::Content {
 
@@ -48,6 +49,17 @@ Platform::Ref<Platform::GameObject> BuildServices() {
     auto ironsource = ads->AddComponent<IronsourceManager>();
     auto manager = ads->AddComponent<AdsManager>();
     manager->ironsourceManager = ironsource;
+    return go;
+}
+
+Platform::Ref<Platform::GameObject> BuildGameManager() {
+    auto go = Platform::GameObject::Create("GameManager");
+    auto manager = go->AddComponent<GameManager>();
+    manager->addressBook = VariablesAddressBook::Instance();
+    manager->dataFoodItem = Scripts::Core::DataFoodItem::Instance();
+    manager->gameConfig = GameConfig::Instance();
+    manager->CharacterItemUI = DataCharacterItemUI::Instance();
+    manager->partyThemeCollection = PartyThemeCollection::Instance();
     return go;
 }
 

@@ -12,4 +12,11 @@ void RegisterGame();
 // The services object (bootstrap, analytics, remote configuration, consent) of the first scene.
 Platform::Ref<Platform::GameObject> BuildServices();
 
+// The game manager of the first scene, wired to the loaded configuration assets; it survives
+// scene loads, so only the first scene makes it.
+Platform::Ref<Platform::GameObject> BuildGameManager();
+
+// The "Gameplay" scene: the monster, the step bar and food tabs, the select and offer popups.
+void BuildGameplay();
+
 }  // namespace Plumvale::Content

@@ -1,0 +1,460 @@
+// The "Gameplay" scene as the editor authors it: the monster on stage, the heads-up display, the
+// step bar with its six food tabs, the monster select and offer popups, the effects, and the
+// templates they make at run time (food cells, grid cells, native ad views, mystery box, item
+// tutorial).
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Assets.h"
+#include "content/Game.h"
+#include "framework/UIElement.h"
+#include "game/ads/NativeAdsPreload.h"
+#include "game/data/CharacterItemUI.h"
+#include "game/gameplay/CharacterSkinController.h"
+#include "game/gameplay/FoodTabController.h"
+#include "game/gameplay/GameplayUIController.h"
+#include "game/gameplay/ObjectTypeBarController.h"
+#include "game/gameplay/PopupSelectCharacter.h"
+#include "game/gameplay/PopupSkinAds.h"
+#include "game/screens/PopupNoInternet.h"
+#include "game/screens/SceneLoader.h"
+#include "platform/assets/Addressables.h"
+#include "platform/assets/Variables.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/media/ObjectPool.h"
+#include "platform/media/Particles.h"
+#include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/SkeletonGraphic.h"
+#include "platform/ui/RecyclableScrollList.h"
+#include "platform/ui/UI.h"
+
+namespace Plumvale::Content {
+
+namespace {
+
+using namespace Platform;
+using VexaEngine::UI::UIElement;
+
+constexpr int kSteps = 6;
+
+// Binds the button on its object to an operation of the nearest T on that object or above it.
+// List cells are copies of a prototype: a copy drops the listener it copied (which would reach
+// the prototype's component) and binds its own.
+template <class T>
+class ClickBinding : public Behaviour {
+public:
+    void (T::*operation)() = nullptr;
+
+    void Awake() override {
+        auto button = GetComponent<Button>();
+        if (!button || !operation) return;
+        if (listener_) button->onClick.RemoveListener(listener_);
+        const Ref<ClickBinding> self(this);
+        listener_ = button->onClick.AddListener([self] {
+            if (!self) return;
+            if (auto target = self->GetGameObject().template GetComponentInParent<T>()) (target.Get()->*(self->operation))();
+        });
+    }
+
+private:
+    Event<>::Id listener_ = 0;
+};
+
+template <class T>
+void BindClick(const Ref<GameObject>& object, void (T::*operation)()) {
+    object->AddComponent<ClickBinding<T>>()->operation = operation;
+}
+
+// Names reused cells after what they show, so that a script can tap one by name: "Food<ID>" for
+// a food cell, "Monster<position>" (with "BtnSelect<position>", "BtnBuy<position>",
+// "BtnAds<position>") for a monster cell of the select grid.
+class CellNames : public Behaviour {
+public:
+    void LateUpdate() override {
+        if (auto food = GetComponent<FoodItem>()) {
+            Rename(GetGameObject(), food->id() ? "Food" + std::to_string(food->id()) : "FoodCell");
+            return;
+        }
+        auto cell = GetComponent<CharacterItemUI>();
+        if (!cell) return;
+        if (!cell->ShowsMonster()) {
+            Rename(GetGameObject(), "MonsterCell");
+            return;
+        }
+        const std::string n = std::to_string(cell->idChar);
+        Rename(GetGameObject(), "Monster" + n);
+        if (cell->selectBtn) Rename(*cell->selectBtn, "BtnSelect" + n);
+        if (cell->buyBtn) Rename(*cell->buyBtn, "BtnBuy" + n);
+        if (cell->adsBtn) Rename(*cell->adsBtn, "BtnAds" + n);
+    }
+
+private:
+    static void Rename(GameObject& object, const std::string& name) {
+        if (object.name() != name) object.SetName(name);
+    }
+};
+
+Ref<GameObject> Child(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
+    auto object = GameObject::Create(std::move(name), parent);
+    object->transform().SetAnchoredPosition(position);
+    return object;
+}
+
+Ref<GameObject> Hidden(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
+    auto object = Child(parent, std::move(name), position);
+    object->SetActive(false);
+    return object;
+}
+
+Ref<Image> Picture(const Ref<GameObject>& parent, std::string name, std::string sprite, Vector2 position = {}) {
+    auto image = Child(parent, std::move(name), position)->AddComponent<Image>();
+    image->sprite = std::move(sprite);
+    return image;
+}
+
+// A label that lets the pointer through to what is below it.
+Ref<Text> Label(const Ref<GameObject>& parent, std::string name, std::string text, Vector2 position = {}) {
+    auto label = Child(parent, std::move(name), position)->AddComponent<Text>();
+    label->text = std::move(text);
+    label->raycastTarget = false;
+    return label;
+}
+
+Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position = {}) {
+    auto object = Child(parent, std::move(name), position);
+    object->AddComponent<Image>()->sprite = "btn_" + object->name();
+    auto button = object->AddComponent<Button>();
+    if (!caption.empty()) Label(object, "Caption", std::move(caption));
+    return button;
+}
+
+Ref<ParticleSystem> Effect(const Ref<GameObject>& parent, std::string name) {
+    return Child(parent, std::move(name))->AddComponent<ParticleSystem>();
+}
+
+std::shared_ptr<const SkeletonData> MonsterSkeleton() {
+    auto data = Addressables::LoadAssetAsync<SkeletonData>("monster").WaitForCompletion();
+    if (!data) Debug::LogError("Gameplay: the skeleton \"monster\" is not registered");
+    return data;
+}
+
+Ref<SkeletonGraphic> MonsterGraphic(const Ref<GameObject>& object, const std::shared_ptr<const SkeletonData>& data) {
+    auto graphic = object->AddComponent<SkeletonGraphic>();
+    graphic->skeletonData = data;
+    graphic->raycastTarget = false;
+    return graphic;
+}
+
+// --- templates -------------------------------------------------------------------------------
+
+Ref<GameObject> BuildFoodCell() {
+    auto go = GameObject::Create("FoodCell");
+    go->transform().sizeDelta = {200.f, 200.f};
+    auto cell = go->AddComponent<FoodItem>();
+    cell->BG = go->AddComponent<Image>();
+    go->AddComponent<Button>();
+    BindClick(go, &FoodItem::OnFoodItemClick);
+    go->AddComponent<CellNames>();
+    cell->icon = Picture(go, "Icon", "");
+    cell->icon->raycastTarget = false;
+    cell->adsIcon = Hidden(go, "Ads", {60.f, 60.f});
+    cell->adsIcon->AddComponent<Image>()->sprite = "icon_video";
+    cell->gold = Hidden(go, "Gold", {0.f, -70.f});
+    cell->gold->AddComponent<Image>()->sprite = "icon_coin";
+    cell->goldTxt = Label(cell->gold, "GoldTxt", "");
+    cell->unlockFX = Hidden(go, "UnlockFX");
+    cell->unlockFX->AddComponent<ParticleSystem>()->playOnAwake = true;
+    cell->VFXSpecial = Hidden(go, "Special");
+    cell->VFXSpecial->AddComponent<ParticleSystem>()->playOnAwake = true;
+    cell->bgSprites = {"food_lock_1", "food_lock_2", "food_lock_3", "food_lock_selected"};
+    cell->bgSpritesUnlock = {"food_free_1", "food_free_2", "food_free_3", "food_free_selected"};
+    return go;
+}
+
+// A native ad placeholder view; the ad layer fills the views it knows.
+Template NativeAdTemplate(std::string path, std::string name) {
+    return Template(std::move(path), [name] {
+        auto go = GameObject::Create(name);
+        go->AddComponent<Image>()->sprite = "native_ad_frame";
+        Label(go, "AdLabel", "AD");
+        return go;
+    });
+}
+
+Template MysteryBoxTemplate() {
+    return Template("UI/MysteryBox", [] {
+        auto go = GameObject::Create("MysteryBox");
+        go->AddComponent<Image>()->sprite = "mystery_box";
+        auto box = go->AddComponent<MysteryBox>();
+        box->fill = Picture(go, "Fill", "mystery_fill", {0.f, -110.f});
+        box->fill->type = Image::Type::Filled;
+        box->countTxt = Label(go, "Count", "", {0.f, -110.f});
+        return go;
+    });
+}
+
+Template ItemTutorialTemplate() {
+    return Template("UI/TutItem", [] {
+        auto go = GameObject::Create("TutItem");
+        Label(go, "TutText", "Tap a food to feed your monster", {0.f, -300.f});
+        return go;
+    });
+}
+
+// --- the scene's parts -------------------------------------------------------------------------
+
+Ref<CharacterSkinController> BuildMonster(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
+    auto go = Child(canvas, "Monster", {0.f, 250.f});
+    go->transform().sizeDelta = {700.f, 900.f};
+    auto monster = go->AddComponent<CharacterSkinController>();
+    monster->skeletonGraphic = MonsterGraphic(go, data);
+    const auto values = nlohmann::json::parse(EmbeddedText("character_skin_controller.json"), nullptr, false);
+    if (values.is_discarded()) Debug::LogError("Gameplay: character_skin_controller.json is not valid JSON");
+    else monster->ReadEditorValues(values);
+    monster->transformFX = Hidden(go, "TransformFX");
+    Effect(monster->transformFX, "Burst");
+    monster->VFXEat = {Effect(go, "EatFX0"), Effect(go, "EatFX1")};
+    monster->emoji = Effect(go, "Emoji");
+    monster->emoji->GetGameObject().SetActive(false);
+    monster->emojiMats = {"Materials/emoji_love", "Materials/emoji_wow"};
+    monster->eatingPos = Child(go, "EatingPos", {0.f, 150.f})->transformRef();
+    return monster;
+}
+
+Ref<ObjectTypeBarController> BuildStepBar(const Ref<GameObject>& foodSelectTab) {
+    auto go = Child(foodSelectTab, "Bar", {0.f, -450.f});
+    auto bar = go->AddComponent<ObjectTypeBarController>();
+    bar->nextBtn = MakeButton(go, "BtnNext", "Next", {380.f, 0.f});
+    bar->prevBtn = MakeButton(go, "BtnPrev", "", {-380.f, 0.f});
+    bar->prevImg = bar->prevBtn->GetComponent<Image>();
+    bar->prevTxt = Label(bar->prevBtn->gameObject(), "PrevTxt", "");
+    bar->activeBtn = "btn_prev_on";
+    bar->inactiveBtn = "btn_prev_off";
+    auto prevAds = MakeButton(go, "BtnPrevAds", "", {-380.f, 0.f});
+    bar->prevAdsBtn = prevAds->gameObject();
+    bar->prevAdsDesc = Label(bar->prevAdsBtn, "PrevAdsDesc", "");
+    bar->btnDone = MakeButton(go, "BtnDone", "Done", {380.f, 0.f});
+    auto shine = Picture(bar->btnDone->gameObject(), "DoneShine", "done_shine");
+    auto hand = Picture(bar->btnDone->gameObject(), "DoneHand", "done_hand", {40.f, -40.f});
+    shine->raycastTarget = false;
+    hand->raycastTarget = false;
+    bar->animations = {shine, hand};
+    const Ref<ObjectTypeBarController> self = bar;
+    bar->nextBtn->onClick.AddListener([self] { if (self) self->OnNextPress(); });
+    bar->prevBtn->onClick.AddListener([self] { if (self) self->OnPrevPress(); });
+    prevAds->onClick.AddListener([self] { if (self) self->OnPrevAdsClick(); });
+    for (int s = 0; s < kSteps; ++s) {
+        auto icon = Child(go, "Step" + std::to_string(s), {-250.f + 100.f * static_cast<float>(s), 0.f})->AddComponent<ObjectTypeItem>();
+        icon->tabIndex = s;
+        icon->objectImg = icon->GetGameObject().AddComponent<Image>();
+        icon->normal = "step_" + std::to_string(s);
+        icon->selected = "step_" + std::to_string(s) + "_selected";
+        icon->description = Hidden(icon->gameObject(), "Description", {0.f, 70.f});
+        icon->description->AddComponent<Image>()->sprite = "step_description_" + std::to_string(s);
+        icon->tick = Hidden(icon->gameObject(), "Tick");
+        icon->tick->AddComponent<Image>()->sprite = "step_tick";
+        bar->objectItems.push_back(icon);
+    }
+    bar->prefTutItem = ItemTutorialTemplate();
+    return bar;
+}
+
+void BuildFoodTabs(const Ref<GameObject>& foodSelectTab) {
+    auto go = Child(foodSelectTab, "Tabs", {0.f, -700.f});
+    auto tabs = go->AddComponent<FoodTabController>();
+    const auto food = Scripts::Core::DataFoodItem::Instance();
+    for (int s = 0; s < kSteps; ++s) {
+        auto tabObject = Hidden(go, "Tab" + std::to_string(s));
+        auto tab = tabObject->AddComponent<TabFoodItem>();
+        tab->tabIndex = s;
+        if (food && s < static_cast<int>(food->FoodTab.size()) && food->FoodTab[static_cast<std::size_t>(s)]) {
+            tab->nativeAdIndex = food->FoodTab[static_cast<std::size_t>(s)]->nativeAdIndex;
+        }
+        tab->content = Child(tabObject, "Content")->transformRef();
+        // Covers the cells while they fill and once the step is committed.
+        tab->block = Child(tabObject, "Block");
+        tab->block->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.f};
+        tabs->tabs.push_back(tab);
+    }
+}
+
+Ref<GameplayUIController> BuildHud(const Ref<GameObject>& canvas) {
+    auto go = Child(canvas, "Gameplay");
+    auto controller = go->AddComponent<GameplayUIController>();
+    auto coins = Child(go, "Coins", {-350.f, 850.f});
+    auto coinIcon = Picture(coins, "CoinIcon", "icon_coin", {-80.f, 0.f});
+    controller->coinIcon = coinIcon->GetGameObject().transformRef();
+    controller->goldTxt = Label(coins, "GoldTxt", "0");
+    controller->adsCoinIcon = Hidden(coins, "AdsCoinIcon", {80.f, 0.f});
+    controller->adsCoinIcon->AddComponent<Image>()->sprite = "icon_video";
+    controller->NotifyIcon = Hidden(coins, "NotifyIcon", {60.f, 40.f});
+    controller->NotifyIcon->AddComponent<Image>()->sprite = "icon_notify";
+    auto notEnough = Label(go, "NotEnoughGold", "Not enough coins");
+    controller->notEnoughGoldTxt = notEnough->gameObject();
+    controller->notEnoughGoldTxt->SetActive(false);
+    auto coinFX = Hidden(go, "CoinFX");
+    controller->coinFX = coinFX->AddComponent<UIParticleEffect>();
+    controller->coinFX->count = 8;
+    auto home = MakeButton(go, "BtnHome", "", {420.f, 850.f});
+    const Ref<GameplayUIController> self = controller;
+    home->onClick.AddListener([self] { if (self) self->BackToHome(); });
+    return controller;
+}
+
+// The monster select popup: a two-row grid of roster cells and the play button.
+void BuildSelectPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
+    auto root = Child(canvas, "PopupSelectCharacter");
+    auto popup = root->AddComponent<PopupSelectCharacter>();
+    auto content = Hidden(root, "Content");
+    content->AddComponent<Image>()->sprite = "popup_select_panel";
+    popup->content = content->AddComponent<UIElement>();
+    Label(content, "TxtTitle", "Choose your monster", {0.f, 600.f});
+
+    // The prototype cell stays outside the grid's content; the list hides it.
+    auto cellObject = Child(root, "MonsterCellPrototype");
+    cellObject->transform().sizeDelta = {250.f, 320.f};
+    auto cell = cellObject->AddComponent<CharacterItemUI>();
+    cell->BG = cellObject->AddComponent<Image>();
+    cellObject->AddComponent<CellNames>();
+    auto holder = Child(cellObject, "Holder");
+    cell->CharacterItemHolder = holder;
+    cell->skeletonGraphic = MonsterGraphic(Child(holder, "Monster", {0.f, 30.f}), data);
+    cell->charName = Label(holder, "Name", "", {0.f, -110.f});
+    auto select = MakeButton(holder, "BtnSelect", "Select", {0.f, -140.f});
+    BindClick(select->gameObject(), &CharacterItemUI::OnSelect);
+    cell->selectBtn = select->gameObject();
+    auto buy = MakeButton(holder, "BtnBuy", "", {0.f, -140.f});
+    BindClick(buy->gameObject(), &CharacterItemUI::OnBuyClick);
+    cell->buyBtn = buy->gameObject();
+    cell->goldTxt = Label(cell->buyBtn, "GoldTxt", "");
+    auto ads = MakeButton(holder, "BtnAds", "", {0.f, -140.f});
+    BindClick(ads->gameObject(), &CharacterItemUI::OnShowRewardAdClick);
+    cell->adsBtn = ads->gameObject();
+    cell->adsTxt = Label(cell->adsBtn, "AdsTxt", "Free");
+    cell->IconTick = Hidden(holder, "Tick", {0.f, -140.f});
+    cell->IconTick->AddComponent<Image>()->sprite = "icon_tick";
+    cell->prefMysteryBox = MysteryBoxTemplate();
+    popup->characterItemTemplate = cellObject;
+
+    auto grid = Child(content, "Grid", {0.f, 50.f});
+    grid->transform().sizeDelta = {1000.f, 660.f};
+    auto list = grid->AddComponent<RecyclableScrollList>();
+    list->direction = RecyclableScrollList::Direction::Horizontal;
+    list->cellSize = {250.f, 320.f};
+    list->spacing = {0.f, 20.f};
+    list->cellsPerLine = 2;
+    list->marginLines = 1;
+    list->prototypeCell = cellObject;
+    auto loop = grid->AddComponent<ScrollLoopCharacter>();
+    loop->list = list;
+    loop->dataCharacterItemUI = DataCharacterItemUI::Instance();
+    loop->popupSelectCharacter = popup;
+    popup->scrollLoopChar = loop;
+
+    popup->BtnPlayGame = MakeButton(content, "BtnPlay", "Play", {0.f, -500.f});
+    auto glow = Picture(popup->BtnPlayGame->gameObject(), "Glow", "btn_play_glow");
+    glow->raycastTarget = false;
+    popup->animBtnPlay = glow;
+}
+
+// The monster offer: one popup-only monster for a rewarded video.
+void BuildOfferPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
+    auto root = Child(canvas, "PopupSkinAds");
+    auto popup = root->AddComponent<PopupSkinAds>();
+    auto content = Hidden(root, "Content");
+    content->AddComponent<Image>()->sprite = "popup_offer_panel";
+    popup->content = content->AddComponent<UIElement>();
+    Label(content, "TxtTitle", "A new monster for you", {0.f, 500.f});
+    popup->skinName = Label(content, "TxtMonsterName", "", {0.f, 400.f});
+    popup->skeletonGraphic = MonsterGraphic(Child(content, "Monster"), data);
+    const Ref<PopupSkinAds> self = popup;
+    MakeButton(content, "BtnOfferVideo", "Get it", {0.f, -400.f})->onClick.AddListener([self] {
+        if (self) self->OnAdRewardClick();
+    });
+    MakeButton(content, "BtnOfferClose", "", {400.f, 500.f})->onClick.AddListener([self] { if (self) self->Close(); });
+}
+
+void WireHooks(GameplayUIController& controller, const Ref<GameObject>& donePanel) {
+    controller.showSkinAdsOffer = [] {
+        auto popup = PopupSkinAds::Instance();
+        return popup && popup->Show();
+    };
+    controller.showSelectCharacter = [] {
+        if (auto popup = PopupSelectCharacter::Instance()) popup->Show();
+        else Debug::LogError("Gameplay: no monster select popup");
+    };
+    controller.showNoInternet = [] {
+        auto popup = PopupNoInternet::Instance();
+        if (!popup) {
+            auto made = Instantiate(Resources::Load(PopupNoInternet::kTemplatePath));
+            popup = made ? made->GetComponent<PopupNoInternet>() : Ref<PopupNoInternet>();
+        }
+        if (popup) popup->Show();
+        else Debug::LogError("Gameplay: no template \"" + std::string(PopupNoInternet::kTemplatePath) + "\"");
+    };
+    controller.loadScene = [](const std::string& scene, std::function<void()> before) {
+        if (SceneManager::BuildIndexOf(scene) < 0) {
+            // The home scene joins the build list with its own screens; until then the level stays.
+            Debug::LogWarning("Gameplay: no scene \"" + scene + "\" in the build list; staying in the level");
+            return;
+        }
+        const SceneName name = scene == "Home" ? SceneName::Home : SceneName::Gameplay;
+        SceneLoader::Instance()->LoadScene(name, nullptr, std::move(before));
+    };
+    // The end-of-level dance belongs to the end screens; until they exist a panel says the level
+    // is done and the home button leaves.
+    controller.openEndGame = [donePanel](const Skin&) {
+        if (donePanel) donePanel->SetActive(true);
+    };
+    controller.endGameEvent = std::make_shared<GameEvent<>>();
+}
+
+}  // namespace
+
+void BuildGameplay() {
+    // The tabs look the pool up when they wake, which is when this builder ends.
+    ObjectPool::Register(TabFoodItem::kPoolName, Template("UI/FoodItem", BuildFoodCell));
+    const auto monsterData = MonsterSkeleton();
+
+    auto canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto bg = Picture(canvas, "BG", "bg_0");
+    bg->raycastTarget = false;
+
+    BuildMonster(canvas, monsterData);
+    auto controller = BuildHud(canvas);
+    controller->bg = bg;
+    for (int i = 0; i < 15; ++i) controller->bgSprites.push_back("bg_" + std::to_string(i));
+
+    controller->foodSelectTab = Child(canvas, "FoodSelectTab");
+    BuildStepBar(controller->foodSelectTab);
+    BuildFoodTabs(controller->foodSelectTab);
+
+    for (int i = 0; i < 2; ++i) {
+        auto fx = Hidden(canvas, "WinFX" + std::to_string(i));
+        fx->AddComponent<ParticleSystem>()->playOnAwake = true;
+        controller->endGameFX.push_back(fx);
+    }
+
+    auto preloadObject = Child(canvas, "NativeAdsPreload");
+    auto preload = preloadObject->AddComponent<NativeAdsPreload>();
+    preload->ContainNative = Hidden(preloadObject, "ContainNative")->transformRef();
+    preload->prefNativeCharacter = NativeAdTemplate("UI/NativeAdCharacter", "NativeAdCharacter");
+    preload->prefNativeFood = NativeAdTemplate("UI/NativeAdFood", "NativeAdFood");
+
+    BuildSelectPopup(canvas, monsterData);
+    BuildOfferPopup(canvas, monsterData);
+
+    auto donePanel = Hidden(canvas, "PanelDone");
+    donePanel->AddComponent<Image>()->sprite = "done_panel";
+    Label(donePanel, "TxtDone", "Well done!", {0.f, 300.f});
+    WireHooks(*controller, donePanel);
+}
+
+}  // namespace Plumvale::Content
