@@ -11,6 +11,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameManager.h"
 #include "game/data/VariablesAddressBook.h"
+#include "game/gameplay/CoinGift.h"
 #include "game/gameplay/FoodTabController.h"
 #include "game/gameplay/ObjectTypeBarController.h"
 #include "platform/engine/Device.h"
@@ -73,8 +74,9 @@ Platform::Routine GameplayUIController::SceneStart() {
     Platform::SoundLibrary::PlayPlaylist("HomeSound");
     SetGoldText(GameData::Gold());
     if (setFreeCoinIcon) setFreeCoinIcon();
-    else Platform::Debug::Log("GameplayUIController: no coin-gift display in this scene");
+    else SetFreeCoinIcon();
     if (GameData::FirstTimePlay()) GameData::SetUnlockCharacterItemUI(GameData::FirstCharacterPlayed());
+    if (giftBox) giftBox->Initialized(onClaimCoinEffect);
     if (!Online()) {
         if (showNoInternet) showNoInternet();
         else Platform::Debug::LogWarning("GameplayUIController: no internet and no no-internet popup to show");

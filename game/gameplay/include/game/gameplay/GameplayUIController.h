@@ -29,6 +29,8 @@
 
 namespace Plumvale {
 
+class GiftBox;
+
 class GameplayUIController : public VexaEngine::Core::Singleton<GameplayUIController> {
 public:
     static constexpr float kCounterSeconds = 0.25f;
@@ -51,6 +53,7 @@ public:
     std::shared_ptr<Platform::GameEvent<>> onClaimCoinEffect;
     Platform::Ref<Platform::GameObject> adsCoinIcon;
     Platform::Ref<Platform::GameObject> NotifyIcon;
+    Platform::Ref<GiftBox> giftBox;  // the select popup's gift button
     Platform::Ref<Platform::GameObject> doneUI;
 
     // --- hooks to other screens ------------------------------------------------------------------
@@ -63,7 +66,7 @@ public:
     std::function<void(const std::string& scene, std::function<void()> before)> loadScene;
     // Opens the end-of-level dance with the finished monster's skin.
     std::function<void(const Platform::Skin& skin)> openEndGame;
-    // Sets the coin-gift icons and hands the gift box its coin-gift event.
+    // Replaces SetFreeCoinIcon at scene start when set.
     std::function<void()> setFreeCoinIcon;
 
     // --- run-time state --------------------------------------------------------------------------
@@ -114,6 +117,17 @@ public:
     void PlayCoinFX();
     void SetAnimBG();
     void SetRandomBG();
+
+    // --- daily coin gift (CoinGift.cpp) --------------------------------------------------------------
+    // Read from the save file on every call.
+    static bool IsNewDay();
+    // Exactly one HUD badge: the free one on a new day, the video one otherwise.
+    void SetFreeCoinIcon();
+    // The HUD gift button.
+    void OpenCoinGift();
+    // Run by the gift panel once it has booked the coins: badges, then the flying coins.
+    void ClaimRewardSuccess();
+    void GetCoinReward(bool claim);
 
 private:
     struct RunState {
