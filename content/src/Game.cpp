@@ -4,27 +4,18 @@
 
 #include "game/screens/PopupTemplates.h"
 #include "platform/engine/Device.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
-#include "platform/ui/UI.h"
 
 namespace Plumvale::Content {
 
 namespace {
 
-// Stands in for the loading screen until the game's own scenes exist.
+// The first scene: the services and the game manager, which survive scene loads, and the
+// start-up screen, which moves on to home.
 void BuildLoading() {
-    using namespace Platform;
     BuildServices();
     BuildGameManager();
-    auto canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    auto label = GameObject::Create("Text", canvas);
-    label->AddComponent<Text>()->text = "Loading";
-    // Until the home scene exists, the way into a level.
-    auto play = GameObject::Create("BtnPlay", canvas);
-    play->AddComponent<Image>();
-    play->AddComponent<Button>()->onClick.AddListener([] { SceneManager::LoadScene("Gameplay"); });
+    BuildLoadingScreen();
 }
 
 }  // namespace
@@ -37,6 +28,7 @@ void RegisterGame() {
     RegisterAssets();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},
+        {"Home", BuildHome},
         {"Gameplay", BuildGameplay},
     });
 }

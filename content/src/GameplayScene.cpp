@@ -400,7 +400,7 @@ void WireHooks(GameplayUIController& controller, const Ref<GameObject>& donePane
     };
     controller.loadScene = [](const std::string& scene, std::function<void()> before) {
         if (SceneManager::BuildIndexOf(scene) < 0) {
-            // The home scene joins the build list with its own screens; until then the level stays.
+            // A scene missing from the build list cannot be loaded: the level stays.
             Debug::LogWarning("Gameplay: no scene \"" + scene + "\" in the build list; staying in the level");
             return;
         }

@@ -1,4 +1,4 @@
-// The "Gameplay" scene as the program runs it: reached from the first scene, played by taps on
+// The "Gameplay" scene as the program runs it: reached from home, played by taps on
 // its named objects, and its finished look read back after a restart on the same data folder.
 
 #include <gtest/gtest.h>
@@ -33,11 +33,23 @@ const StepTap kSteps[] = {{"Food2", &ItemCharacterData::headOnlySkinId}, {"Food1
 
 class GameplayScene : public Testing::EngineFixture {
 protected:
-    // What the host does at start-up.
+    // What the host does at start-up, then through the loading screen (its services wait runs
+    // out, since no ad network answers) to home; a first open answers the age question.
     void Launch() {
         Content::RegisterGame();
         engine().Start(0);
-        Seconds(3);
+        Seconds(36);
+        if (Active("PrivacyScreen")) {
+            Tap("BtnAgeNext");
+            Tap("BtnSubmit");
+        }
+        Seconds(1);
+        ASSERT_TRUE(Active("Canvas/HomeUI/BtnPlayGame")) << "home is showing";
+    }
+    // Home's play button, through the scene loader's overlay of at least 3 s.
+    void PlayFromHome() {
+        Tap("BtnPlayGame");
+        Seconds(4);
     }
 
     // Taps an object named as the host scripts name it; fails the test when it cannot be tapped.
@@ -53,10 +65,9 @@ protected:
         return found && found.object->activeInHierarchy();
     }
 
-    // From the first scene into a level with the monster at roster position 1 ("char/2").
+    // From home into a level with the monster at roster position 1 ("char/2").
     void StartLevel() {
-        Tap("BtnPlay");
-        Seconds(1);
+        PlayFromHome();
         ASSERT_TRUE(Active("Canvas/PopupSelectCharacter/Content"));
         Tap("BtnSelect1");
         Tap("BtnPlay");
@@ -137,8 +148,7 @@ TEST_F(GameplayScene, LoadingTheLevelAgainKeepsOneGameManagerAndItsLiveRecord) {
 
 TEST_F(GameplayScene, EachGridCellSelectsItsOwnMonster) {
     Launch();
-    Tap("BtnPlay");
-    Seconds(1);
+    PlayFromHome();
     Tap("BtnSelect4");
     EXPECT_EQ(GameData::GetIDCharacterSelected(), 4);
     EXPECT_EQ(GameData::GetCharacterSelectedCount(0), 0) << "the grid's prototype cell heard the tap";
@@ -152,8 +162,7 @@ TEST_F(GameplayScene, EachGridCellSelectsItsOwnMonster) {
 TEST_F(GameplayScene, OnTheThirdLevelTheOfferComesFirstAndClosingItOpensTheSelectPopup) {
     Launch();
     GameData::SetNumStartGame(2);
-    Tap("BtnPlay");
-    Seconds(1);
+    PlayFromHome();
     ASSERT_TRUE(Active("Canvas/PopupSkinAds/Content"));
     EXPECT_FALSE(Active("Canvas/PopupSelectCharacter/Content"));
     const auto name = Host::FindObject("TxtMonsterName");

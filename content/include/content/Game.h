@@ -16,6 +16,12 @@ Platform::Ref<Platform::GameObject> BuildServices();
 // scene loads, so only the first scene makes it.
 Platform::Ref<Platform::GameObject> BuildGameManager();
 
+// The start-up screen (with the age question) and the cross-scene loader of the first scene.
+void BuildLoadingScreen();
+
+// The "Home" scene: the home monster, the play, settings and party buttons.
+void BuildHome();
+
 // The "Gameplay" scene: the monster, the step bar and food tabs, the select and offer popups.
 void BuildGameplay();
 
