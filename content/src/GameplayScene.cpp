@@ -1,7 +1,7 @@
 // The "Gameplay" scene as the editor authors it: the monster on stage, the heads-up display, the
 // step bar with its six food tabs, the monster select and offer popups, the effects, and the
 // templates they make at run time (food cells, grid cells, native ad views, mystery box, item
-// tutorial).
+// tutorial, tap-to-dance hint), and the end-of-level dance screen with its done panel.
 
 #include <memory>
 #include <string>
@@ -13,13 +13,18 @@
 #include "content/Game.h"
 #include "framework/UIElement.h"
 #include "game/ads/NativeAdsPreload.h"
+#include "game/common/ProcessBar.h"
 #include "game/data/CharacterItemUI.h"
+#include "game/gameplay/CameraController.h"
 #include "game/gameplay/CharacterSkinController.h"
+#include "game/gameplay/DoneUIController.h"
 #include "game/gameplay/FoodTabController.h"
 #include "game/gameplay/GameplayUIController.h"
 #include "game/gameplay/ObjectTypeBarController.h"
 #include "game/gameplay/PopupSelectCharacter.h"
 #include "game/gameplay/PopupSkinAds.h"
+#include "game/gameplay/Tutorial.h"
+#include "game/gameplay/UIEndGame.h"
 #include "game/screens/PopupNoInternet.h"
 #include "game/screens/SceneLoader.h"
 #include "platform/assets/Addressables.h"
@@ -207,6 +212,18 @@ Template ItemTutorialTemplate() {
     });
 }
 
+// The first-wins hint over the dance: one press anywhere hides it and lets the done panel come.
+Template TapToDanceHintTemplate() {
+    return Template("UI/TutTapEndGame", [] {
+        auto go = GameObject::Create("TutTapEndGame");
+        go->AddComponent<Tutorial>();
+        Picture(go, "Hand", "tut_hand", {0.f, -200.f})->raycastTarget = false;
+        Label(go, "TutText", "Tap to dance!", {0.f, -350.f});
+        go->SetActive(false);
+        return go;
+    });
+}
+
 // --- the scene's parts -------------------------------------------------------------------------
 
 Ref<CharacterSkinController> BuildMonster(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
@@ -380,7 +397,81 @@ void BuildOfferPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const 
     MakeButton(content, "BtnOfferClose", "", {400.f, 500.f})->onClick.AddListener([self] { if (self) self->Close(); });
 }
 
-void WireHooks(GameplayUIController& controller, const Ref<GameObject>& donePanel) {
+// The done panel inside the dance screen: coin counters, the extra-coin video, replay and party.
+Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
+    auto go = Hidden(screen, "DoneUI");
+    auto done = go->AddComponent<DoneUIController>();
+    Label(go, "TxtDone", "Well done!", {0.f, 600.f});
+    done->likeTxt = Label(go, "LikeTxt", "0", {-200.f, 450.f});
+    done->tymTxt = Label(go, "TymTxt", "0", {200.f, 450.f});
+    auto extra = MakeButton(go, "BtnExtraGold", "", {0.f, -450.f});
+    done->goldExtraBtn = extra->gameObject();
+    done->extraGoldTxt = Label(done->goldExtraBtn, "ExtraGoldTxt", "");
+    const Ref<DoneUIController> self = done;
+    extra->onClick.AddListener([self] { if (self) self->ShowVideoExtraGold(); });
+    done->goldBtn = Picture(go, "Gold", "icon_coin", {0.f, -350.f})->gameObject();
+    done->goldBtn->GetComponent<Image>()->raycastTarget = false;
+    // The panel binds both buttons itself when it starts.
+    done->BtnReplay = MakeButton(go, "BtnReplay", "Replay", {-250.f, -650.f});
+    done->BtnParty = MakeButton(go, "BtnParty", "Party", {250.f, -650.f});
+    done->loadScene = [](const std::string& scene, std::function<void()> afterLoad) {
+        if (SceneManager::BuildIndexOf(scene) < 0) {
+            Debug::LogWarning("Gameplay: no scene \"" + scene + "\" in the build list; staying in the level");
+            return;
+        }
+        const SceneName name = scene == "Home" ? SceneName::Home : SceneName::Gameplay;
+        SceneLoader::Instance()->LoadScene(name, std::move(afterLoad));
+    };
+    // The party screen comes later; until then its button only says so.
+    done->openParty = [] { Debug::Log("Gameplay: the party screen is not in this build yet"); };
+    return done;
+}
+
+// The dance screen of a won level: the finished monster with two decoration dancers, the tap
+// meter and its effects, and the done panel. Built under the heads-up display so that the coins
+// and the home button stay on top and reachable.
+Ref<UIEndGame> BuildEndGame(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
+    auto go = Hidden(canvas, "PanelDone");
+    auto screen = go->AddComponent<UIEndGame>();
+    auto background = Picture(go, "Background", "endgame_bg");
+    background->raycastTarget = false;
+    screen->Background = background->GetGameObject().transformRef();
+    screen->mainCharacter = MonsterGraphic(Child(go, "Main", {0.f, 150.f}), data);
+    screen->decoCharacter = {MonsterGraphic(Child(go, "Deco0", {-330.f, 50.f}), data),
+                             MonsterGraphic(Child(go, "Deco1", {330.f, 50.f}), data)};
+    screen->VFXOnTab = {Effect(go, "OnTab0"), Effect(go, "OnTab1")};
+    screen->VFXMaxTap = {Effect(go, "MaxTap")};
+    screen->VFXEndGame = {Effect(go, "EndGameFX")};
+    screen->VFXDisco = {Effect(go, "Disco0"), Effect(go, "Disco1")};
+    for (int i = 0; i < 2; ++i) {
+        auto change = Hidden(go, "ChangeAnimFX" + std::to_string(i))->AddComponent<UIParticleEffect>();
+        change->count = 6;
+        screen->VFXChangeAnim.push_back(change);
+    }
+    screen->prefTutTapEndGame = TapToDanceHintTemplate();
+
+    auto meterObject = Child(go, "TapToDance", {0.f, 650.f});
+    auto meter = meterObject->AddComponent<TapToDance>();
+    meter->VFXTap = Effect(meterObject, "VFXTap");
+    auto barObject = Child(meterObject, "Bar");
+    auto bar = barObject->AddComponent<ProcessBar>();
+    bar->img = barObject->AddComponent<Image>();
+    bar->img->sprite = "dance_bar_fill";
+    bar->img->type = Image::Type::Filled;
+    bar->img->raycastTarget = false;
+    for (int i = 0; i < 3; ++i) {
+        auto marker = Hidden(barObject, "CheckPoint" + std::to_string(i), {-200.f + 200.f * static_cast<float>(i), 0.f});
+        marker->AddComponent<Image>()->sprite = "dance_checkpoint";
+        marker->GetComponent<Image>()->raycastTarget = false;
+        meter->animCheckPoint.push_back(marker);
+    }
+    meter->processBar = bar;
+    screen->tapToDance = meter;
+    screen->doneUI = BuildDonePanel(go);
+    return screen;
+}
+
+void WireHooks(GameplayUIController& controller, const Ref<UIEndGame>& endGame) {
     controller.showSkinAdsOffer = [] {
         auto popup = PopupSkinAds::Instance();
         return popup && popup->Show();
@@ -407,10 +498,13 @@ void WireHooks(GameplayUIController& controller, const Ref<GameObject>& donePane
         const SceneName name = scene == "Home" ? SceneName::Home : SceneName::Gameplay;
         SceneLoader::Instance()->LoadScene(name, nullptr, std::move(before));
     };
-    // The end-of-level dance belongs to the end screens; until they exist a panel says the level
-    // is done and the home button leaves.
-    controller.openEndGame = [donePanel](const Skin&) {
-        if (donePanel) donePanel->SetActive(true);
+    controller.openEndGame = [endGame](const Skin& skin) {
+        if (!endGame) {
+            Debug::LogError("Gameplay: no end-of-level screen");
+            return;
+        }
+        endGame->Show();
+        endGame->Initialized(skin);
     };
     controller.endGameEvent = std::make_shared<GameEvent<>>();
 }
@@ -427,7 +521,11 @@ void BuildGameplay() {
     auto bg = Picture(canvas, "BG", "bg_0");
     bg->raycastTarget = false;
 
+    auto cameraObject = Child(canvas, "Camera");
+    cameraObject->AddComponent<CameraController>()->cameraMain = cameraObject->transformRef();
+
     BuildMonster(canvas, monsterData);
+    auto endGame = BuildEndGame(canvas, monsterData);
     auto controller = BuildHud(canvas);
     controller->bg = bg;
     for (int i = 0; i < 15; ++i) controller->bgSprites.push_back("bg_" + std::to_string(i));
@@ -451,10 +549,7 @@ void BuildGameplay() {
     BuildSelectPopup(canvas, monsterData);
     BuildOfferPopup(canvas, monsterData);
 
-    auto donePanel = Hidden(canvas, "PanelDone");
-    donePanel->AddComponent<Image>()->sprite = "done_panel";
-    Label(donePanel, "TxtDone", "Well done!", {0.f, 300.f});
-    WireHooks(*controller, donePanel);
+    WireHooks(*controller, endGame);
 }
 
 }  // namespace Plumvale::Content
