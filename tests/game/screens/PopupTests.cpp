@@ -15,6 +15,7 @@
 #include "game/screens/PopupRate.h"
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupTemplates.h"
+#include "game/screens/SimplePopups.h"
 #include "game/screens/StorePage.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Resources.h"
@@ -351,6 +352,29 @@ TEST_F(PopupTest, TheNoVideoMessageNamesItsCauseAndItsButtonClosesIt) {
     EXPECT_EQ(popup->contentTxt->text, "No Video Available.\n Please Try Again!");
     Tap(root->FindChild("Content/BtnClose"));
     EXPECT_FALSE(popup->content->GetGameObject().activeSelf());
+}
+
+TEST(SimplePopups, ShowAndHideSwitchTheirOwnObjectAndTheBlockButtonsDoNothing) {
+    Platform::Engine engine;
+    auto claimObject = Platform::GameObject::Create("PopupClaimReward");
+    auto claim = claimObject->AddComponent<PopupClaimReward>();
+    claim->Hide();
+    EXPECT_FALSE(claimObject->activeSelf());
+    claim->Show();
+    EXPECT_TRUE(claimObject->activeSelf());
+
+    auto blockObject = Platform::GameObject::Create("PopupAdsToBlockAds");
+    auto button = Platform::GameObject::Create("BtnAds1", blockObject)->AddComponent<Platform::Button>();
+    auto block = blockObject->AddComponent<PopupAdsToBlockAds>();
+    block->btnAds1 = button;
+    engine.StepFrame();
+    EXPECT_EQ(button->onClick.ListenerCount(), 1u) << "one listener, added before the first frame";
+    engine.StepFrame();
+    EXPECT_EQ(button->onClick.ListenerCount(), 1u);
+    EXPECT_TRUE(button->Press());
+    block->OnClickBtnAds(0);
+    block->Hide();
+    EXPECT_FALSE(blockObject->activeSelf());
 }
 
 }  // namespace
