@@ -39,6 +39,8 @@
 #include "platform/ui/RecyclableScrollList.h"
 #include "platform/ui/UI.h"
 
+#include "SceneBuilding.h"
+
 namespace Plumvale::Content {
 
 namespace {
@@ -104,32 +106,6 @@ private:
         if (object.name() != name) object.SetName(name);
     }
 };
-
-Ref<GameObject> Child(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
-    auto object = GameObject::Create(std::move(name), parent);
-    object->transform().SetAnchoredPosition(position);
-    return object;
-}
-
-Ref<GameObject> Hidden(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
-    auto object = Child(parent, std::move(name), position);
-    object->SetActive(false);
-    return object;
-}
-
-Ref<Image> Picture(const Ref<GameObject>& parent, std::string name, std::string sprite, Vector2 position = {}) {
-    auto image = Child(parent, std::move(name), position)->AddComponent<Image>();
-    image->sprite = std::move(sprite);
-    return image;
-}
-
-// A label that lets the pointer through to what is below it.
-Ref<Text> Label(const Ref<GameObject>& parent, std::string name, std::string text, Vector2 position = {}) {
-    auto label = Child(parent, std::move(name), position)->AddComponent<Text>();
-    label->text = std::move(text);
-    label->raycastTarget = false;
-    return label;
-}
 
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position = {}) {
     auto object = Child(parent, std::move(name), position);

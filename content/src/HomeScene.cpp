@@ -23,30 +23,13 @@
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
+#include "SceneBuilding.h"
+
 namespace Plumvale::Content {
 
 namespace {
 
 using namespace Platform;
-
-Ref<GameObject> Child(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
-    auto object = GameObject::Create(std::move(name), parent);
-    object->transform().SetAnchoredPosition(position);
-    return object;
-}
-
-Ref<GameObject> Hidden(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
-    auto object = Child(parent, std::move(name), position);
-    object->SetActive(false);
-    return object;
-}
-
-Ref<Text> Label(const Ref<GameObject>& parent, std::string name, std::string text, Vector2 position = {}) {
-    auto label = Child(parent, std::move(name), position)->AddComponent<Text>();
-    label->text = std::move(text);
-    label->raycastTarget = false;
-    return label;
-}
 
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position) {
     auto object = Child(parent, std::move(name), position);

@@ -17,24 +17,13 @@
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
+#include "SceneBuilding.h"
+
 namespace Plumvale::Content {
 
 namespace {
 
 using namespace Platform;
-
-Ref<GameObject> Child(const Ref<GameObject>& parent, std::string name, Vector2 position = {}) {
-    auto object = GameObject::Create(std::move(name), parent);
-    object->transform().SetAnchoredPosition(position);
-    return object;
-}
-
-Ref<Text> Label(const Ref<GameObject>& parent, std::string name, std::string text, Vector2 position = {}) {
-    auto label = Child(parent, std::move(name), position)->AddComponent<Text>();
-    label->text = std::move(text);
-    label->raycastTarget = false;
-    return label;
-}
 
 Ref<Image> Bar(const Ref<GameObject>& parent, std::string name, Vector2 position) {
     auto bar = Child(parent, std::move(name), position)->AddComponent<Image>();
