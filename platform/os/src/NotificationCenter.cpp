@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/sdk/Recorder.h"
@@ -39,6 +43,83 @@ std::string PatternText(const std::vector<std::int64_t>& pattern) {
 
 State& S();
 
+// What the OS holds outlives the app: "<data folder>/sdk/notifications.json", so a restarted app
+// finds its notifications still scheduled or shown, as on a device.
+std::filesystem::path StoreFile() {
+    const std::string& folder = Engine::Current().device().persistentDataPath;
+    if (folder.empty()) return {};
+    return std::filesystem::path(folder) / "sdk" / "notifications.json";
+}
+
+nlohmann::json ToJson(const std::vector<ScheduledNotification>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& n : list) {
+        nlohmann::json j = {{"id", n.id},
+                            {"channel", n.channel},
+                            {"title", n.notification.title},
+                            {"text", n.notification.text},
+                            {"data", n.notification.intentData},
+                            {"auto_cancel", n.notification.shouldAutoCancel},
+                            {"fire_ticks", n.notification.fireTime.Ticks()},
+                            {"small_icon", n.notification.smallIcon},
+                            {"large_icon", n.notification.largeIcon}};
+        if (n.notification.number) j["number"] = *n.notification.number;
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+std::vector<ScheduledNotification> FromJson(const nlohmann::json& list) {
+    std::vector<ScheduledNotification> out;
+    for (const auto& j : list) {
+        ScheduledNotification n;
+        n.id = j.at("id").get<int>();
+        n.channel = j.at("channel").get<std::string>();
+        n.notification.title = j.at("title").get<std::string>();
+        n.notification.text = j.at("text").get<std::string>();
+        n.notification.intentData = j.at("data").get<std::string>();
+        n.notification.shouldAutoCancel = j.at("auto_cancel").get<bool>();
+        n.notification.fireTime = DateTime(j.at("fire_ticks").get<std::int64_t>(), DateTime::Kind::Local);
+        n.notification.smallIcon = j.at("small_icon").get<std::string>();
+        n.notification.largeIcon = j.at("large_icon").get<std::string>();
+        if (j.contains("number")) n.notification.number = j.at("number").get<int>();
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+void Load(State& s) {
+    const auto file = StoreFile();
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return;
+    std::ifstream in(file);
+    const auto j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    try {
+        s.scheduled = FromJson(j.at("scheduled"));
+        s.displayed = FromJson(j.at("displayed"));
+        s.lastAssignedId = j.at("last_assigned_id").get<int>();
+    } catch (const nlohmann::json::exception&) {
+        s.scheduled.clear();
+        s.displayed.clear();
+        Debug::LogError("Notifications: " + file.string() + " cannot be read; the OS holds no notifications");
+    }
+}
+
+void Save(const State& s) {
+    const auto file = StoreFile();
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const nlohmann::json j = {
+        {"scheduled", ToJson(s.scheduled)}, {"displayed", ToJson(s.displayed)}, {"last_assigned_id", s.lastAssignedId}};
+    std::ofstream out(file, std::ios::trunc);
+    if (out) {
+        out << j.dump() << '\n';
+    } else {
+        Debug::LogError("Notifications: cannot write " + file.string());
+    }
+}
+
 // Displays every scheduled notification whose time has come, in time order. `runningFrame` is
 // true in the frame step: what came due during this frame reaches the running app.
 void DeliverDue(State& s, bool runningFrame) {
@@ -51,9 +132,11 @@ void DeliverDue(State& s, bool runningFrame) {
         due.push_back(n);
         return true;
     });
+    if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a.notification.fireTime < b.notification.fireTime;
     });
+    std::vector<ScheduledNotification> reachApp;
     for (const auto& n : due) {
         const bool whileRunning = runningFrame && !engine.InBackground() && n.notification.fireTime > frameStart;
         s.displayed.push_back(n);
@@ -61,14 +144,17 @@ void DeliverDue(State& s, bool runningFrame) {
                {{"id", std::int64_t{n.id}},
                 {"fire_time", FireTimeText(n.notification.fireTime)},
                 {"while_running", Flag(whileRunning)}});
-        if (whileRunning) s.received.Invoke(n);
+        if (whileRunning) reachApp.push_back(n);
     }
+    Save(s);
+    for (const auto& n : reachApp) s.received.Invoke(n);
 }
 
 State& S() {
     State& s = Engine::Current().Static<State>();
     if (!s.hooked) {
         s.hooked = true;
+        Load(s);
         Engine::Current().AddStageHook(Stage::EarlyUpdate, [] { DeliverDue(S(), true); });
     }
     return s;
@@ -94,6 +180,7 @@ void Schedule(State& s, const OsNotification& notification, const std::string& c
     if (notification.number) params.emplace_back("badge", std::int64_t{*notification.number});
     params.emplace_back("replaced", Flag(replaced));
     Record("schedule", channel, std::move(params));
+    Save(s);
 }
 
 }  // namespace
@@ -153,6 +240,7 @@ void NotificationCenter::CancelScheduledNotification(int id) {
     State& s = CatchUp();
     std::erase_if(s.scheduled, [id](const ScheduledNotification& n) { return n.id == id; });
     Record("cancel_scheduled", std::to_string(id));
+    Save(s);
 }
 
 void NotificationCenter::CancelAllScheduledNotifications() {
@@ -160,12 +248,14 @@ void NotificationCenter::CancelAllScheduledNotifications() {
     const auto count = static_cast<std::int64_t>(s.scheduled.size());
     s.scheduled.clear();
     Record("cancel_all_scheduled", "all", {{"count", count}});
+    Save(s);
 }
 
 void NotificationCenter::CancelDisplayedNotification(int id) {
     State& s = CatchUp();
     std::erase_if(s.displayed, [id](const ScheduledNotification& n) { return n.id == id; });
     Record("remove_displayed", std::to_string(id));
+    Save(s);
 }
 
 void NotificationCenter::CancelAllDisplayedNotifications() {
@@ -173,6 +263,7 @@ void NotificationCenter::CancelAllDisplayedNotifications() {
     const auto count = static_cast<std::int64_t>(s.displayed.size());
     s.displayed.clear();
     Record("remove_all_displayed", "all", {{"count", count}});
+    Save(s);
 }
 
 std::optional<ScheduledNotification> NotificationCenter::GetLastNotificationIntent() { return std::nullopt; }

@@ -181,6 +181,7 @@ TEST_F(NotificationManagerTest, TheModeFlagsChooseQueueingClearingAndReschedulin
         SCOPED_TRACE(static_cast<int>(c.mode));
         Restart();
         std::filesystem::remove(dataDir() / "notifications.bin");
+        std::filesystem::remove(dataDir() / "sdk" / "notifications.json");  // what the OS held
         auto m = Make(c.mode);
         m->ScheduleNotification(Record(m, Tomorrow(6)))->Reschedule = true;
         EXPECT_EQ(NotificationCenter::Scheduled().size(), c.atOsOnSchedule);

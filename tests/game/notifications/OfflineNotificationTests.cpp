@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,16 +192,19 @@ TEST_F(OfflineNotificationTest, WithTwoTextsEachDrawOfTheThirdSkipsThatReminderA
     EXPECT_EQ(Records("schedule").size() + skipped, 3u * kTrips);
 }
 
-TEST_F(OfflineNotificationTest, TheStateFileWrittenAwayIsReadAfterARestartWithoutComplaint) {
+TEST_F(OfflineNotificationTest, AfterARestartTheStateFileIsReadWithoutComplaintAndTheOldRemindersAreCancelled) {
     Build();
     Frames(1);
     engine().EnterBackground();
     Restart();
+    EXPECT_EQ(NotificationCenter::Scheduled().size(), 3u) << "the OS kept them while the app was closed";
     Build();
     Frames(1);
     EXPECT_TRUE(std::filesystem::exists(dataDir() / "notifications.bin"));
     EXPECT_EQ(engine().log().Count("NotificationFileStore"), 0u);
-    EXPECT_EQ(Records("cancel_all_scheduled").size(), 1u) << "the manager's start runs its return step";
+    const auto cancels = Records("cancel_all_scheduled");
+    ASSERT_EQ(cancels.size(), 1u) << "the manager's start runs its return step";
+    EXPECT_EQ(Param(cancels[0], "count"), "3");
 }
 
 }  // namespace

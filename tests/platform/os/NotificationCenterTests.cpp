@@ -93,6 +93,32 @@ TEST_F(NotificationCenterTest, CancellingLeavesWhatIsAlreadyShownAndRemovingClea
     EXPECT_EQ(Records("remove_all_displayed"), std::vector<std::string>{"all count=1"});
 }
 
+TEST_F(NotificationCenterTest, WhatTheOsHoldsOutlivesARestartOfTheApp) {
+    auto n = At(3600, "kept");
+    n.number = 2;
+    NotificationCenter::SendNotificationWithExplicitID(n, "6h", 42);
+    NotificationCenter::SendNotificationWithExplicitID(At(1), "12h", 43);
+    Seconds(2);
+    Restart();
+    const auto held = NotificationCenter::Scheduled();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].id, 42);
+    EXPECT_EQ(held[0].channel, "6h");
+    EXPECT_EQ(held[0].notification.title, "kept");
+    EXPECT_EQ(held[0].notification.number, 2);
+    EXPECT_EQ(held[0].notification.fireTime, n.fireTime);
+    ASSERT_EQ(NotificationCenter::Displayed().size(), 1u);
+    EXPECT_EQ(NotificationCenter::Displayed()[0].id, 43);
+    EXPECT_NE(NotificationCenter::SendNotification(At(60), "6h"), 42);
+}
+
+TEST_F(NotificationCenterTest, AnUnreadableOsFileIsOneLineAndTheOsHoldsNothing) {
+    std::filesystem::create_directories(dataDir() / "sdk");
+    std::ofstream(dataDir() / "sdk" / "notifications.json") << "{\"scheduled\": 3}";
+    EXPECT_TRUE(NotificationCenter::Scheduled().empty());
+    EXPECT_EQ(engine().log().Count("cannot be read; the OS holds no notifications"), 1u);
+}
+
 TEST_F(NotificationCenterTest, ThePlatformLinkSchedulesOnTheRecordsGroupAndStoresTheAssignedId) {
     NotificationPlatform link;
     link.SetDefaultChannelId("6h");

@@ -7,7 +7,8 @@
 // Delivery: at the start of each frame every scheduled notification whose time has come is
 // displayed; one that came due during that frame is also raised through NotificationReceived (the
 // app is running), one that came due while no frames ran (the app was away) is only displayed.
-// The service's state lasts for the engine's run.
+// What the OS holds (scheduled and displayed) is kept in "<data folder>/sdk/notifications.json",
+// so a restarted app finds it as on a device; channels are registered again by each run.
 //
 // Every call is recorded under the back end "notifications", named as below, so host scripts can
 // check it with `expect record notifications KIND NAME [K=V ...]`:
