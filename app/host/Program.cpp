@@ -1,5 +1,6 @@
 #include "host/Program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,29 @@ private:
     bool failed_ = false;
 };
 
+// Standard input for a script, read straight from the descriptor so a read error (standard input
+// a folder, or a device that fails) fails the stream instead of looking like its end.
+class InputBuffer : public std::streambuf {
+public:
+    explicit InputBuffer(int fd) : fd_(fd) {}
+
+protected:
+    int_type underflow() override {
+        ssize_t n;
+        do {
+            n = ::read(fd_, buffer_, sizeof buffer_);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) throw std::ios_base::failure(std::strerror(errno));
+        if (n == 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    int fd_;
+    char buffer_[4096];
+};
+
 std::string BuildListNames(const std::vector<Platform::SceneInfo>& list) {
     std::string names;
     for (const auto& scene : list) names += (names.empty() ? "" : ", ") + scene.name;
@@ -175,7 +199,13 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         return kExitUsage;
     }
     std::ifstream scriptFile;
-    if (!options.script.empty() && options.script != "-") {
+    if (options.script == "-") {
+        struct stat input {};
+        if (::fstat(STDIN_FILENO, &input) == 0 && S_ISDIR(input.st_mode)) {
+            err << "plumvale: cannot read the script from standard input: it is a folder\n";
+            return kExitUsage;
+        }
+    } else if (!options.script.empty()) {
         if (fs::is_directory(options.script, ec)) {
             err << "plumvale: cannot read the script " << options.script << ": it is a folder\n";
             return kExitUsage;
@@ -246,7 +276,9 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
     if (options.script.empty()) {
         RunInteractive(STDIN_FILENO, out, restart);
     } else {
-        std::istream& script = options.script == "-" ? std::cin : scriptFile;
+        InputBuffer standardInput(STDIN_FILENO);
+        std::istream fromStandardInput(&standardInput);
+        std::istream& script = options.script == "-" ? fromStandardInput : scriptFile;
         status = RunScript(script, out, restart) == 0 ? kExitOk : kExitFailed;
     }
     if (!engine->device().quitRequested) engine->Quit();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -203,6 +206,44 @@ TEST_F(HostRun, AScriptThatIsAFolderIsRefused) {
     EXPECT_NE(err.str().find("cannot read the script " + options.script + ": it is a folder"), std::string::npos)
         << err.str();
     EXPECT_EQ(out.str().find("ok:"), std::string::npos) << out.str();
+}
+
+// Standard input replaced for one test: a descriptor of `path` opened with `flags`.
+class StandardInputFrom {
+public:
+    StandardInputFrom(const char* path, int flags) : saved_(::dup(STDIN_FILENO)) {
+        const int fd = ::open(path, flags);
+        EXPECT_GE(fd, 0) << path;
+        ::dup2(fd, STDIN_FILENO);
+        ::close(fd);
+    }
+    ~StandardInputFrom() {
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+TEST_F(HostRun, AScriptOnStandardInputThatCannotBeReadFails) {
+    Host::Options options;
+    options.dataDir = (dir_.path() / "data").string();
+    options.script = "-";
+    options.clock = DateTime::FromParts(2026, 3, 1, 10, 0, 0, DateTime::Kind::Local);
+    {
+        StandardInputFrom folder(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+        std::ostringstream out, err;
+        EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitUsage);
+        EXPECT_NE(err.str().find("cannot read the script from standard input: it is a folder"), std::string::npos)
+            << err.str();
+    }
+    {
+        StandardInputFrom writeOnly("/dev/null", O_WRONLY);
+        std::ostringstream out, err;
+        EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitFailed);
+        EXPECT_NE(out.str().find("line 1: the script could not be read from here on"), std::string::npos) << out.str();
+    }
 }
 
 // --- restart ---------------------------------------------------------------------------------------

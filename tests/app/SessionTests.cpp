@@ -262,6 +262,27 @@ TEST_F(HostSession, ExpectMusicWithoutASourceSaysSo) {
         << result.output;
 }
 
+TEST_F(HostSession, RestartHandsTheTimeAwayToTheProgramAndStartsTheCursorsAgain) {
+    std::vector<double> restarts;
+    const Host::Restarter restart = [&](double seconds) {
+        restarts.push_back(seconds);
+        return restarts.size() == 2 ? std::string("the app would not start") : std::string();
+    };
+    std::istringstream in(
+        "tap BtnGreet\ntap BtnBeep\nexpect event greet\ndump\n"
+        "restart 90\n"
+        "expect event greet\ndump\n"  // the engine here stays, so what it had is seen again
+        "restart\n");
+    std::ostringstream out;
+    EXPECT_EQ(Host::RunScript(in, out, restart), 1);
+    EXPECT_EQ(restarts, (std::vector<double>{90.0, 0.0}));
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("line 8: restart: the app would not start"), std::string::npos) << shown;
+    std::size_t effects = 0;
+    for (std::size_t at = 0; (at = shown.find("effects: Audio/UI/beep\n", at)) != std::string::npos; ++at) ++effects;
+    EXPECT_EQ(effects, 2u) << shown;
+}
+
 // A stream that gives some lines and then fails to read, as a folder or a broken disk would.
 class FailingBuffer : public std::streambuf {
 public:
@@ -430,6 +451,18 @@ TEST_F(HostSession, InteractiveEndsWhenTheGameQuits) {
     Host::RunInteractive(input.read(), out);
     EXPECT_TRUE(engine().device().quitRequested);
     EXPECT_FALSE(Host::FindObject("Canvas/Panel").object->activeSelf());
+}
+
+TEST_F(HostSession, InteractiveRestartsThroughTheProgram) {
+    Pipe input;
+    input.Write("restart 30\nquit\n");
+    std::vector<double> restarts;
+    std::ostringstream out;
+    Host::RunInteractive(input.read(), out, [&](double seconds) {
+        restarts.push_back(seconds);
+        return std::string();
+    });
+    EXPECT_EQ(restarts, (std::vector<double>{30.0}));
 }
 
 }  // namespace
