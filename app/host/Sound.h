@@ -8,8 +8,8 @@
 
 namespace Host {
 
-// Every enabled music source on an active object: the active scene's first, then the set that
-// survives scene loads.
+// Every enabled music source on an active object, in the scene or surviving scene loads, in the
+// order they were made.
 std::vector<Platform::Ref<Platform::AudioSource>> MusicSources();
 
 // "Audio/Music/win_1, playing, pitch 1.25"; "stopped" when it is not playing; "no clip".

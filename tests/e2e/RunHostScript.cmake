@@ -1,8 +1,9 @@
 # Runs one host script against the program on a fresh data folder:
 #   cmake -DPROGRAM=<plumvale> -DSCRIPT=<file.plv> -DDATA=<folder> [-DREADME=<README.md>] -P RunHostScript.cmake
 # The folder is emptied first, so every run starts as a fresh install. A <name>.sdk.json next to
-# the script is passed as the simulated SDKs' file. When the README prints the script (a block
-# whose first line is "# tests/e2e/<name>.plv"), the printed block must be the script itself.
+# the script is passed as the simulated SDKs' file. A script whose first line is
+# "# tests/e2e/<name>.plv" is printed in the README: the block that starts with that line must be
+# the script itself.
 foreach(var PROGRAM SCRIPT DATA)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "RunHostScript: ${var} is not set")
@@ -15,7 +16,11 @@ if(DEFINED README)
   file(READ "${README}" readme)
   file(READ "${SCRIPT}" script_text)
   set(heading "# tests/e2e/${script_name}.plv\n")
+  string(FIND "${script_text}" "${heading}" own)
   string(FIND "${readme}" "\n${heading}" at)
+  if(own EQUAL 0 AND at LESS 0)
+    message(FATAL_ERROR "${README} does not print ${script_name}.plv, whose first line says it does")
+  endif()
   if(at GREATER_EQUAL 0)
     math(EXPR at "${at} + 1")
     string(SUBSTRING "${readme}" ${at} -1 printed)
