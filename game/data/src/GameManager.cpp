@@ -6,6 +6,7 @@
 
 #include "game/data/GameData.h"
 #include "game/data/Helper.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SaveFile.h"
 
@@ -145,7 +146,7 @@ void GameManager::UpdateCharacterTransform(const std::string& baseId, const std:
 
 void GameManager::SaveCountClickModePartyMonster() {
     SaveFile::SetInt(kPartyIconClickKey, clickPartyMonsterCount);
-    ++clickPartyMonsterCount;
+    clickPartyMonsterCount = Platform::SaturatingAdd(clickPartyMonsterCount, 1);
 }
 
 bool GameManager::CheckShowRatingPopup() {
@@ -153,7 +154,7 @@ bool GameManager::CheckShowRatingPopup() {
     const int done = GameData::DoneLevelCount();
     if (GameData::ShowRateCount() <= 0) {
         if (done < 3) return false;
-        GameData::SetRateNextCount(done + 6);
+        GameData::SetRateNextCount(Platform::SaturatingAdd(done, 6));
         return true;
     }
     // Dismissed without stars: ask again from the day after the first level start.

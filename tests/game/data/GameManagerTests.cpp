@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -222,6 +223,10 @@ TEST_F(GameManagerTest, CreationReadsItsKeysWithTheirDefaults) {
     EXPECT_EQ(book_->countRestartGameValue->Value(), 5);
     EXPECT_EQ(book_->countNumberCollectCoinFree->Value(), 6);
     EXPECT_EQ(book_->countNumberCollectCoinAds->Value(), 7);
+
+    manager->clickPartyMonsterCount = INT_MAX;
+    manager->SaveCountClickModePartyMonster();
+    EXPECT_EQ(manager->clickPartyMonsterCount, INT_MAX) << "stops at the top of int";
 }
 
 TEST_F(GameManagerTest, ADamagedStoredCollectionKeepsItsSoundEntriesAndTheOriginal) {
@@ -350,6 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"NeverOnceRated", true, true, 1, 5, 9, 20, FirstStart::Yesterday, false, 9},
         RateCase{"FirstNeedsThreeLevels", true, false, 0, 0, 0, 2, FirstStart::Never, false, 0},
         RateCase{"FirstAtThreeSetsNextToNine", true, false, 0, 0, 0, 3, FirstStart::Never, true, 9},
+        RateCase{"NextStopsAtTheTopOfInt", true, false, 0, 0, 0, INT_MAX - 2, FirstStart::Never, true, INT_MAX},
         RateCase{"FirstLaterSetsCountPlusSix", true, false, 0, 0, 0, 11, FirstStart::Never, true, 17},
         RateCase{"DismissedAsksNotOnTheFirstDay", true, false, 1, 0, 9, 4, FirstStart::Today, false, 9},
         RateCase{"DismissedAsksFromTheNextDay", true, false, 1, 0, 9, 4, FirstStart::Yesterday, true, 9},

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <set>
 #include <ostream>
@@ -836,6 +837,33 @@ TEST_F(Level, AWinEarlierInTheRunDoesNotMakeALaterUnfinishedLevelCountAsWon) {
     EXPECT_EQ(Events("level_quit").size(), 1u);
     EXPECT_TRUE(Events("done_end").empty());
     EXPECT_EQ(endGameRaised, 0);
+}
+
+TEST_F(Level, CountersAndPricesAtTheEndsOfIntStopThere) {
+    Boot();
+    Item(0, 1).useType = UseType::Gold;
+    Item(0, 1).goldAmount = INT_MAX;
+    GameData::SetDoneLevelCount(INT_MAX);
+    GameData::SetDoneLevelSetupCountLast(INT_MAX);
+    GameData::SetLevelSetupCount(INT_MAX);
+    GameData::SetDoneLevelStartCountLast(INT_MAX);
+    GameData::SetLevelStartCount(INT_MAX);
+    GameData::SetNumStartGame(INT_MIN);
+    GameData::SetFreeBackAmount(INT_MIN);
+    StartLevel();
+    EXPECT_EQ(GameData::LevelSetupCount(), INT_MAX);
+    EXPECT_EQ(GameData::LevelStartCount(), INT_MAX);
+    EXPECT_EQ(offersTried, 1) << "INT_MIN - 2 is a multiple of 5";
+    EXPECT_EQ(Cell(0, 1)->goldTxt->text, "2147483647") << "the price shown times 10 stops at the top";
+
+    Next();
+    bar->OnPrevPress();
+    EXPECT_EQ(GameData::FreeBackAmount(), INT_MIN);
+    Next(5);
+    bar->btnDone->Press();
+    Seconds(3);
+    EXPECT_EQ(GameData::DoneLevelCount(), INT_MAX);
+    EXPECT_EQ(Value(Events("done_show")[0], "level_id"), "2147483646");
 }
 
 TEST_F(Level, APartChangeLogsItsItemAndAPartOutsideTheSixChangesNothing) {
