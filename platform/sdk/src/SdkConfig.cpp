@@ -81,8 +81,8 @@ std::optional<SdkSection> SdkConfig::Reader(std::string_view name, std::string s
 
 // --- SdkSection ---------------------------------------------------------------------------------
 
-SdkSection::SdkSection(const nlohmann::json& object, std::string sdk, std::string path)
-    : object_(object), sdk_(std::move(sdk)), path_(std::move(path)) {}
+SdkSection::SdkSection(const nlohmann::json& object, std::string sdk, std::string path, std::string outcome)
+    : object_(object), sdk_(std::move(sdk)), path_(std::move(path)), outcome_(outcome.empty() ? "it is ignored" : std::move(outcome)) {}
 
 const nlohmann::json* SdkSection::Member(std::string_view key) const {
     if (!object_.is_object()) return nullptr;
@@ -111,7 +111,7 @@ const nlohmann::json* SdkSection::Checked(std::string_view key) const {
 }
 
 void SdkSection::Reject(std::string_view key, std::string_view problem) const {
-    Debug::LogError(sdk_ + ": " + path_ + std::string(key) + " in the SDK file " + std::string(problem) + "; it is ignored");
+    Debug::LogError(sdk_ + ": " + path_ + std::string(key) + " in the SDK file " + std::string(problem) + "; " + outcome_);
 }
 
 bool SdkSection::Bool(std::string_view key, bool& out) const {
@@ -196,7 +196,7 @@ std::optional<SdkSection> SdkSection::Object(std::string_view key) const {
         Reject(key, "must be an object");
         return std::nullopt;
     }
-    return SdkSection(*v, sdk_, path_ + std::string(key) + ".");
+    return SdkSection(*v, sdk_, path_ + std::string(key) + ".", outcome_);
 }
 
 bool SdkSection::RejectUnknown(std::initializer_list<std::string_view> known) const {
@@ -206,7 +206,7 @@ bool SdkSection::RejectUnknown(std::initializer_list<std::string_view> known) co
         bool found = false;
         for (const auto k : known) found = found || k == key;
         if (!found) {
-            Debug::LogError(sdk_ + ": " + path_ + key + " in the SDK file is not a known field; it is ignored");
+            Debug::LogError(sdk_ + ": " + path_ + key + " in the SDK file is not a known field; " + outcome_);
             ok = false;
         }
     }

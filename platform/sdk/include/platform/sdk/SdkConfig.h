@@ -44,14 +44,17 @@ private:
 
 // Typed, validating reads of one object of the SDK file. Every getter leaves `out` unchanged when
 // the member is absent or null, and answers false only when the member was there but bad: then it
-// has logged one error line, "<sdk>: <path><key> in the SDK file <what is wrong>; it is ignored",
-// and `out` is unchanged. Write `ok = ok && r.Get(...)` to stop at the first bad member.
+// has logged one error line, "<sdk>: <path><key> in the SDK file <what is wrong>; <outcome>", and
+// `out` is unchanged. Write `ok = ok && r.Get(...)` to stop at the first bad member.
 class SdkSection {
 public:
-    // `path` prefixes keys in the lines, such as "remote_config." for a nested object.
-    SdkSection(const nlohmann::json& object, std::string sdk, std::string path = {});
+    // `path` prefixes keys in the lines, such as "remote_config." for a nested object; `outcome`
+    // ends them (by default "it is ignored"; a record read as a whole may say what it keeps).
+    SdkSection(const nlohmann::json& object, std::string sdk, std::string path = {}, std::string outcome = {});
 
     const nlohmann::json& json() const { return object_; }
+    const std::string& sdk() const { return sdk_; }
+    const std::string& path() const { return path_; }
     // The member when present and not null; nullptr otherwise. Check TooDeep before using it whole.
     const nlohmann::json* Member(std::string_view key) const;
     bool Has(std::string_view key) const { return Member(key) != nullptr; }
@@ -120,6 +123,7 @@ private:
     const nlohmann::json& object_;
     std::string sdk_;
     std::string path_;
+    std::string outcome_;
 };
 
 }  // namespace Platform::Sdk
