@@ -23,7 +23,8 @@ public:
     static std::string GetString(std::string_view key, std::string defaultValue);
     // Exact to the tick, with the kind it was stored with.
     static DateTime GetDateTime(std::string_view key, DateTime defaultValue);
-    // Stored JSON that does not parse counts as a damaged value.
+    // Stored JSON that does not parse, or nests deeper than kMaxJsonDepth, counts as a damaged
+    // value.
     static nlohmann::json GetJson(std::string_view key, nlohmann::json defaultValue);
 
     // Each returns true once the value is in the file; on failure (one error line) the key keeps
