@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Assets.h"
+#include "content/PartyPickers.h"
 
 #include "game/screens/PopupTemplates.h"
 #include "platform/engine/Device.h"
@@ -31,6 +32,8 @@ void RegisterGame() {
         {"Loading", BuildLoading},
         {"Home", BuildHome},
         {"Gameplay", BuildGameplay},
+        // Played only with --scene: no scene of the game loads it.
+        {"PartyPickers", BuildPartyPickers},
     });
 }
 

@@ -1,7 +1,8 @@
 # Runs one host script against the program on a fresh data folder:
 #   cmake -DPROGRAM=<plumvale> -DSCRIPT=<file.plv> -DDATA=<folder> [-DREADME=<README.md>] -P RunHostScript.cmake
 # The folder is emptied first, so every run starts as a fresh install. A <name>.sdk.json next to
-# the script is passed as the simulated SDKs' file. A script whose first line is
+# the script is passed as the simulated SDKs' file, and the words of a <name>.args file are added to
+# the command line (such as "--scene PartyPickers"). A script whose first line is
 # "# tests/e2e/<name>.plv" is printed in the README: the block that starts with that line must be
 # the script itself.
 foreach(var PROGRAM SCRIPT DATA)
@@ -39,10 +40,16 @@ set(sdk_args)
 if(EXISTS "${script_dir}/${script_name}.sdk.json")
   set(sdk_args --sdk "${script_dir}/${script_name}.sdk.json")
 endif()
+set(extra_args)
+if(EXISTS "${script_dir}/${script_name}.args")
+  file(READ "${script_dir}/${script_name}.args" extra_text)
+  string(STRIP "${extra_text}" extra_text)
+  separate_arguments(extra_args UNIX_COMMAND "${extra_text}")
+endif()
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 execute_process(
-  COMMAND "${PROGRAM}" --data "${DATA}" --seed 1 --clock "2026-01-05 09:00:00" ${sdk_args} --script "${SCRIPT}"
+  COMMAND "${PROGRAM}" --data "${DATA}" --seed 1 --clock "2026-01-05 09:00:00" ${sdk_args} ${extra_args} --script "${SCRIPT}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} failed (exit status ${status}); the engine log is ${DATA}/log.txt")
