@@ -177,8 +177,8 @@ public:
     Ref<Transform> popupContain;
     Template prefPopupTheme;
     Template prefPopupMusic;
-    Ref<PopupSelectTheme> popupTheme;
-    Ref<PopupSelectMusic> popupMusic;
+    Ref<GameObject> popupTheme;
+    Ref<GameObject> popupMusic;
 
     void Start() override {
         ShowTheme();
@@ -203,8 +203,15 @@ public:
         const Ref<PickerRoom> self(this);
         return {[self] { if (self) self->ShowTheme(); }, [self] { if (self) self->ShowCoins(); }};
     }
-    void OpenTheme() { OpenPartyPicker(popupTheme, prefPopupTheme, popupContain, Hooks()); }
-    void OpenMusic() { OpenPartyPicker(popupMusic, prefPopupMusic, popupContain, Hooks()); }
+    // As the party screen does: each picker made once under the popup parent, then shown.
+    void OpenTheme() { Open(popupTheme, prefPopupTheme); }
+    void OpenMusic() { Open(popupMusic, prefPopupMusic); }
+
+private:
+    void Open(Ref<GameObject>& picker, const Template& prefab) {
+        if (!picker) picker = Instantiate(prefab, popupContain);
+        ShowPartyPicker(picker, Hooks());
+    }
 };
 
 }  // namespace

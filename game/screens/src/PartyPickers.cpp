@@ -473,4 +473,29 @@ void PopupSelectMusic::UpdateCoin() const {
     Platform::Debug::LogError("PopupSelectMusic: no party screen coin counter");
 }
 
+// --- the party screen's hooks ----------------------------------------------------------------------
+
+bool ShowPartyPicker(Ref<Platform::GameObject> picker, const PartyScreenHooks& hooks) {
+    if (!picker) return false;
+    if (auto theme = picker->GetComponent<PopupSelectTheme>()) {
+        theme->screenParty = hooks;
+        theme->Show();
+        return true;
+    }
+    if (auto music = picker->GetComponent<PopupSelectMusic>()) {
+        music->screenParty = hooks;
+        music->Show();
+        return true;
+    }
+    Platform::Debug::LogError("Party: \"" + picker->name() + "\" holds no theme or music picker");
+    return false;
+}
+
+void HidePartyPicker(Ref<Platform::GameObject> picker) {
+    if (!picker) return;
+    if (auto theme = picker->GetComponent<PopupSelectTheme>()) return theme->Hide();
+    if (auto music = picker->GetComponent<PopupSelectMusic>()) return music->Hide();
+    picker->SetActive(false);
+}
+
 }  // namespace Plumvale

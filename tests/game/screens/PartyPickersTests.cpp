@@ -600,38 +600,32 @@ TEST_F(PartyPickers, DoneLogsTheItemInUseAndHidesThePicker) {
     EXPECT_EQ(Events(), (Lines{"theme_use level_id=0007 name=theme_3", "music_use level_id=0007 name=music_2"}));
 }
 
-TEST_F(PartyPickers, ThePartyScreenMakesAPickerOnceAndThenOnlyShowsIt) {
-    int built = 0;
-    const Template prefab("UI/PopupSelectTheme", [this, &built] {
-        ++built;
-        MakeThemePicker();
-        return theme->gameObject();
-    });
-    Ref<GameObject> contain;
+TEST_F(PartyPickers, ThePartyScreensHooksShowAndHideEitherPicker) {
+    MakeThemePicker();
+    MakeMusicPicker();
+    theme->screenParty = {};
+    ASSERT_TRUE(ShowPartyPicker(theme->gameObject(), Hooks()));
+    ASSERT_TRUE(ShowPartyPicker(music->gameObject(), Hooks()));
+    EXPECT_TRUE(theme->GetGameObject().activeSelf());
+    EXPECT_TRUE(music->GetGameObject().activeSelf());
+    Frames(2);
+    GameData::UnlockTheme(1);
+    ThemeCell(1)->OnSelected();
+    EXPECT_EQ(calls, (Lines{"InitTheme 1"})) << "the picker uses the hooks it was shown with";
+
+    HidePartyPicker(theme->gameObject());
+    HidePartyPicker(music->gameObject());
+    EXPECT_FALSE(theme->GetGameObject().activeSelf());
+    EXPECT_FALSE(music->GetGameObject().activeSelf());
+
+    Ref<GameObject> other;
     {
         Engine::BuildScope scope;
-        contain = GameObject::Create("PopupContain");
+        other = GameObject::Create("NotAPicker");
     }
-    Ref<PopupSelectTheme> slot;
-    auto first = OpenPartyPicker(slot, prefab, contain->transformRef(), Hooks());
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(first->GetGameObject().activeSelf());
-    EXPECT_EQ(first->transform().parent().Get(), &contain->transform());
-    Frames(1);
-    first->Hide();
-    EXPECT_EQ(OpenPartyPicker(slot, prefab, contain->transformRef(), {}), first);
-    EXPECT_EQ(built, 1);
-    EXPECT_TRUE(first->GetGameObject().activeSelf());
-    // The hooks given first stay.
-    GameData::UnlockTheme(1);
-    first->scrollTheme->list->LayoutNow();
-    ThemeCell(1)->OnSelected();
-    EXPECT_EQ(calls, (Lines{"InitTheme 1"}));
-
-    Ref<PopupSelectMusic> none;
-    const Template wrong("UI/Wrong", [] { return GameObject::Create("Wrong"); });
-    EXPECT_FALSE(OpenPartyPicker(none, wrong, contain->transformRef(), {}));
-    EXPECT_TRUE(LogContains("Party: the picker template \"UI/Wrong\" makes no picker"));
+    EXPECT_FALSE(ShowPartyPicker(other, Hooks()));
+    EXPECT_TRUE(LogContains("Party: \"NotAPicker\" holds no theme or music picker"));
+    EXPECT_FALSE(ShowPartyPicker({}, Hooks()));
 }
 
 TEST_F(PartyPickers, WithoutThePartyScreensHooksASelectionLogsALine) {

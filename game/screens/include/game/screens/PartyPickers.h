@@ -5,17 +5,15 @@
 // (stored at once and applied at once) or unlocks a locked one with coins or a rewarded video;
 // Done logs the item in use and hides the picker.
 //
-// The pickers reach the party screen only through PartyScreenHooks, which the screen fills when
-// it makes a picker (OpenPartyPicker below does both); an empty hook logs one line.
+// The pickers reach the party screen only through PartyScreenHooks, which the screen hands them
+// when it shows them (ShowPartyPicker below); an empty hook logs one line.
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/data/PartyThemeCollection.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/RecyclableScrollList.h"
 #include "platform/ui/UI.h"
@@ -213,24 +211,10 @@ public:
 // scene has none.
 void PlayPartyMusic(const PartyMusic& music);
 
-// What the party screen's picker buttons do after their click event: on the first call the
-// picker is made from `prefab` under `parent` and kept in `slot`, and gets `hooks`; then it is
-// shown. A template without the picker component logs one line and shows nothing.
-template <class Popup>
-Platform::Ref<Popup> OpenPartyPicker(Platform::Ref<Popup>& slot, const Platform::Template& prefab,
-                                     Platform::Ref<Platform::Transform> parent, PartyScreenHooks hooks) {
-    if (!slot) {
-        auto object = Platform::Instantiate(prefab, parent);
-        slot = object ? object->template GetComponent<Popup>() : Platform::Ref<Popup>();
-        if (!slot) {
-            Platform::Debug::LogError("Party: the picker template \"" + prefab.path() + "\" makes no picker");
-            if (object) Platform::Destroy(object);
-            return {};
-        }
-        slot->screenParty = std::move(hooks);
-    }
-    slot->Show();
-    return slot;
-}
+// The party screen's picker hooks: `picker` is the screen's copy of a picker template (theme or
+// music). Show gives the picker `hooks` and shows it; an object without a picker logs one line
+// and shows nothing.
+bool ShowPartyPicker(Platform::Ref<Platform::GameObject> picker, const PartyScreenHooks& hooks);
+void HidePartyPicker(Platform::Ref<Platform::GameObject> picker);
 
 }  // namespace Plumvale
