@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "game/common/AudioManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/media/Audio.h"
 #include "platform/ui/UI.h"
 
 namespace Plumvale::Content {
@@ -37,6 +39,19 @@ inline Platform::Ref<Platform::Text> Label(const Platform::Ref<Platform::GameObj
     label->text = std::move(text);
     label->raycastTarget = false;
     return label;
+}
+
+// The scene's music player: one looping source and the win clips it draws from.
+inline Platform::Ref<AudioManager> MusicPlayer() {
+    auto go = Platform::GameObject::Create("AudioManager");
+    auto source = go->AddComponent<Platform::AudioSource>();
+    source->loop = true;
+    auto music = go->AddComponent<AudioManager>();
+    music->audioSource = source;
+    for (int i = 1; i <= 3; ++i) {
+        music->winClip.push_back(Platform::AudioClip{"Audio/Music/win_" + std::to_string(i), 32.f});
+    }
+    return music;
 }
 
 }  // namespace Plumvale::Content
