@@ -14,6 +14,7 @@
 #include "content/Assets.h"
 #include "content/Game.h"
 #include "framework/UIElement.h"
+#include "framework/UIGrid.h"
 #include "game/ads/NativeAdsPreload.h"
 #include "game/common/AudioManager.h"
 #include "game/common/ProcessBar.h"
@@ -183,6 +184,26 @@ public:
 private:
     bool selected_ = false;
     Event<>::Id listener_ = 0;
+};
+
+// Lays the grid out again whenever the number of shown children changes (cells arriving from
+// the pool one by one), as a layout group in the editor would.
+class RelayoutOnChange : public Behaviour {
+public:
+    void LateUpdate() override {
+        auto grid = GetComponent<VexaEngine::UI::UIGrid>();
+        if (!grid) return;
+        std::size_t shown = 0;
+        for (const auto& child : GetGameObject().children()) {
+            if (child && child->activeSelf()) ++shown;
+        }
+        if (shown == shown_) return;
+        shown_ = shown;
+        grid->Reposition();
+    }
+
+private:
+    std::size_t shown_ = 0;
 };
 
 // The background's frame loop, started when the scene starts: the first level a player ever
@@ -376,7 +397,13 @@ void BuildFoodTabs(const Ref<GameObject>& foodSelectTab) {
         if (food && s < static_cast<int>(food->FoodTab.size()) && food->FoodTab[static_cast<std::size_t>(s)]) {
             tab->nativeAdIndex = food->FoodTab[static_cast<std::size_t>(s)]->nativeAdIndex;
         }
-        tab->content = Child(tabObject, "Content")->transformRef();
+        auto content = Child(tabObject, "Content");
+        auto grid = content->AddComponent<VexaEngine::UI::UIGrid>();
+        grid->cellSize = {165.f, 165.f};
+        grid->col = 6;
+        grid->hideInactive = true;
+        content->AddComponent<RelayoutOnChange>();
+        tab->content = content->transformRef();
         // Covers the cells while they fill and once the step is committed.
         tab->block = Child(tabObject, "Block");
         tab->block->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.f};
