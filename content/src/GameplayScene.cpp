@@ -114,7 +114,9 @@ private:
     }
 };
 
-// The scene's listener of an event asset: each raise opens the panel.
+// The scene's listener of an event asset: each raise opens the panel. A panel still shrinking
+// away from its last opening is shut first, so that the new raise gets an opening of its own
+// (turning the close around would show the finished one again, which never books).
 class OpenPanelOnEvent : public Behaviour {
 public:
     std::shared_ptr<GameEvent<>> event;
@@ -124,9 +126,18 @@ public:
         if (!event) return;
         listener_ = event->OnRaised().Add(
             [self = Ref<OpenPanelOnEvent>(this)] {
-                if (self && self->panel) self->panel->show();
+                if (self) self->Open();
             },
             Ref<Object>(this));
+    }
+    void Open() {
+        if (!panel) return;
+        const auto& tween = panel->localTweenShow;
+        if (panel->GetGameObject().activeSelf() && tween && tween->IsEnable() &&
+            tween->direction == VexaEngine::Tween::PlayDirection::Back) {
+            panel->close(true);
+        }
+        panel->show();
     }
     void OnDisable() override {
         if (event && listener_) event->OnRaised().Remove(listener_);

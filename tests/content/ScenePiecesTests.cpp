@@ -95,6 +95,27 @@ TEST_F(ScenePieces, TheCoinGiftIsFreeOncePerCalendarDayFromEitherButtonAndCostsA
     EXPECT_EQ(Param(success[0], "status"), "free");
 }
 
+TEST_F(ScenePieces, AGiftRaisedWhileThePanelShrinksAwayGetsAnOpeningOfItsOwn) {
+    Launch();
+    PlayFromHome();
+    const int before = GameData::Gold();
+    Tap("BtnGift");
+    const auto panel = Find<VexaEngine::UI::UIElement>("PanelClaimGiftCoin");
+    ASSERT_TRUE(panel && panel->localTweenShow);
+    // Step until the coins have landed and the panel begins to close.
+    for (int i = 0; i < 300 && panel->localTweenShow->direction != VexaEngine::Tween::PlayDirection::Back; ++i) Frames(1);
+    ASSERT_EQ(panel->localTweenShow->direction, VexaEngine::Tween::PlayDirection::Back);
+    ASSERT_EQ(GameData::Gold(), before + 50);
+    // A video paid for later the same day raises the same event.
+    GameplayUIController::Instance()->GetCoinReward(true);
+    Frames(1);
+    EXPECT_TRUE(Active("PanelClaimGiftCoin"));
+    EXPECT_EQ(Shown("TxtCoinValue"), "+1000");
+    Seconds(3);
+    EXPECT_EQ(GameData::Gold(), before + 150) << "the second opening booked the video amount";
+    EXPECT_FALSE(Active("PanelClaimGiftCoin"));
+}
+
 TEST_F(ScenePieces, TheWinPlaysItsMusicThePitchFollowsTheTapsAndLeavingStopsIt) {
     Launch();
     EXPECT_TRUE(Find<AudioManager>("AudioManager")) << "home has its music player";

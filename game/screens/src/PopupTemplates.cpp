@@ -79,6 +79,8 @@ Ref<GameObject> BuildPopupRateApp() {
     auto popup = root->AddComponent<PopupRate>();
     auto panel = Child(root, "Panel");
     panel->AddComponent<Image>()->sprite = "rate_panel";
+    // The popup has no panel component: its panel pops in each time the popup opens.
+    ShowTween(panel)->runOnEnable = true;
     Label(panel, "TxtTitle", "Rate Us", {0.f, 300.f});
     auto stars = Child(panel, "Stars", {0.f, 100.f});
     Ref<Button>* buttons[] = {&popup->btnStar1, &popup->btnStar2, &popup->btnStar3, &popup->btnStar4, &popup->btnStar5};
