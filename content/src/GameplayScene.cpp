@@ -232,7 +232,7 @@ public:
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position = {}) {
     auto object = Child(parent, std::move(name), position);
     object->AddComponent<Image>()->sprite = "btn_" + object->name();
-    auto button = object->AddComponent<Button>();
+    auto button = ClickingButton(object);
     if (!caption.empty()) Label(object, "Caption", std::move(caption));
     return button;
 }
@@ -598,9 +598,14 @@ Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
     extra->onClick.AddListener([self] { if (self) self->ShowVideoExtraGold(); });
     done->goldBtn = Picture(go, "Gold", "icon_coin", {0.f, -350.f})->gameObject();
     done->goldBtn->GetComponent<Image>()->raycastTarget = false;
-    // The panel binds both buttons itself when it starts.
+    done->goldBtn->AddComponent<Rotate>();
+    // The panel binds both buttons itself when it starts; they grow in one after the other.
     done->BtnReplay = MakeButton(go, "BtnReplay", "Replay", {-250.f, -650.f});
     done->BtnParty = MakeButton(go, "BtnParty", "Party", {250.f, -650.f});
+    done->BtnReplay->GetGameObject().AddComponent<Appear>()->easingOpen = Ease::OutBack;
+    auto partyAppear = done->BtnParty->GetGameObject().AddComponent<Appear>();
+    partyAppear->easingOpen = Ease::OutBack;
+    partyAppear->delayOpen = 0.05f;
     done->loadScene = [](const std::string& scene, std::function<void()> afterLoad) {
         if (SceneManager::BuildIndexOf(scene) < 0) {
             Debug::LogWarning("Gameplay: no scene \"" + scene + "\" in the build list; staying in the level");
@@ -706,7 +711,7 @@ void BuildGameplay() {
     const auto monsterData = MonsterSkeleton();
 
     auto canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneCanvas(canvas);
     auto bg = Picture(canvas, "BG", "bg_0");
     bg->raycastTarget = false;
 

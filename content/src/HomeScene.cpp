@@ -37,7 +37,7 @@ using namespace Platform;
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position) {
     auto object = Child(parent, std::move(name), position);
     object->AddComponent<Image>()->sprite = "btn_" + object->name();
-    auto button = object->AddComponent<Button>();
+    auto button = ClickingButton(object);
     if (!caption.empty()) Label(object, "Caption", std::move(caption));
     return button;
 }
@@ -121,7 +121,7 @@ Template NativeAdTemplate(std::string path, std::string name) {
 
 void BuildHome() {
     auto canvas = GameObject::Create("Canvas");
-    auto canvasUI = canvas->AddComponent<Canvas>();
+    auto canvasUI = SceneCanvas(canvas);
     auto bg = Child(canvas, "BG")->AddComponent<Image>();
     bg->sprite = "bg_home";
     bg->raycastTarget = false;

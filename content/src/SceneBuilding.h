@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/common/AudioManager.h"
+#include "game/common/Widgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/UI.h"
@@ -41,16 +42,29 @@ inline Platform::Ref<Platform::Text> Label(const Platform::Ref<Platform::GameObj
     return label;
 }
 
-// The scene's music player: one looping source and the win clips it draws from.
+// A scene's root canvas, matched to the screen; on a tablet it matches by height.
+inline Platform::Ref<Platform::Canvas> SceneCanvas(const Platform::Ref<Platform::GameObject>& root) {
+    auto canvas = root->AddComponent<Platform::Canvas>();
+    root->AddComponent<CanvasRatio>()->canvasScaler = canvas;
+    return canvas;
+}
+
+// Every button of the game clicks audibly.
+inline Platform::Ref<Platform::Button> ClickingButton(const Platform::Ref<Platform::GameObject>& object) {
+    auto button = object->AddComponent<Platform::Button>();
+    object->AddComponent<SoundClickButton>();
+    return button;
+}
+
+// The scene's music player: one looping source and the win clips it draws from (one for now,
+// so that what plays does not hang on every random draw before it).
 inline Platform::Ref<AudioManager> MusicPlayer() {
     auto go = Platform::GameObject::Create("AudioManager");
     auto source = go->AddComponent<Platform::AudioSource>();
     source->loop = true;
     auto music = go->AddComponent<AudioManager>();
     music->audioSource = source;
-    for (int i = 1; i <= 3; ++i) {
-        music->winClip.push_back(Platform::AudioClip{"Audio/Music/win_" + std::to_string(i), 32.f});
-    }
+    music->winClip = {Platform::AudioClip{"Audio/Music/win_1", 32.f}};
     return music;
 }
 
