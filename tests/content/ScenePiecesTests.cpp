@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,19 @@ TEST_F(ScenePieces, PanelsOpenAndCloseThroughTheirShowTweens) {
     EXPECT_TRUE(content->activeSelf()) << "it shrinks away first";
     Seconds(0.5);
     EXPECT_FALSE(content->activeSelf());
+}
+
+TEST_F(ScenePieces, EveryButtonClicksOnceAlsoInTheCellsCopiedFromAPrototype) {
+    Launch();
+    PlayFromHome();
+    for (const char* button : {"BtnSelect1", "BtnGift", "BtnSelect2"}) {
+        const auto before = Platform::SoundLibrary::History().size();
+        Tap(button);
+        const auto& played = Platform::SoundLibrary::History();
+        ASSERT_GE(played.size(), before);
+        EXPECT_EQ(std::count(played.begin() + static_cast<std::ptrdiff_t>(before), played.end(), "Audio/UI/ui_click"), 1) << button;
+        Seconds(3);
+    }
 }
 
 TEST_F(ScenePieces, FoodCellsPopInAndJumpWhenTriedAndTheBackgroundKeepsChangingFrames) {
