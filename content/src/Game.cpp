@@ -11,11 +11,12 @@ namespace Plumvale::Content {
 
 namespace {
 
-// The first scene: the services, the game manager and the interstitial pacing gate, which
-// survive scene loads, and the start-up screen, which moves on to home.
+// The first scene: the services, the game manager, the reminders and the interstitial pacing
+// gate, which survive scene loads, and the start-up screen, which moves on to home.
 void BuildLoading() {
     BuildServices();
     BuildGameManager();
+    BuildNotifications();
     Platform::GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
     BuildLoadingScreen();
 }
