@@ -220,6 +220,15 @@ TEST_F(ScenePieces, EveryButtonClicksOnceAlsoInTheCellsCopiedFromAPrototype) {
 TEST_F(ScenePieces, FoodCellsPopInAndJumpWhenTriedAndTheBackgroundKeepsChangingFrames) {
     Launch();
     StartLevel();
+    // Laid out apart: a finger on a cell's centre lands on that cell.
+    for (const char* name : {"Food1", "Food2", "Food6"}) {
+        const auto food = Find<FoodItem>(name);
+        ASSERT_TRUE(food) << name;
+        const auto rect = food->GetGameObject().transform().WorldRect();
+        auto hit = Platform::RaycastUI({rect.x + rect.width / 2.f, rect.y + rect.height / 2.f});
+        while (hit && hit.Get() != &food->GetGameObject()) hit = hit->parent();
+        EXPECT_TRUE(hit) << name << " is covered at its centre";
+    }
     const auto cell = Find<FoodItem>("Food2");
     ASSERT_TRUE(cell && cell->showTween && cell->selectTween);
     EXPECT_FLOAT_EQ(cell->GetGameObject().transform().localScale.x, 1.f) << "popped in";
