@@ -71,7 +71,7 @@ private:
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position = {}) {
     auto object = Child(parent, std::move(name), position);
     object->AddComponent<Image>()->sprite = "btn_" + object->name();
-    auto button = object->AddComponent<Button>();
+    auto button = ClickingButton(object);
     if (!caption.empty()) Label(object, "Caption", std::move(caption));
     return button;
 }
@@ -224,13 +224,10 @@ void BuildPartyPickers() {
     if (!Tevo::TevoSDK::Instance()) BuildServices();
     if (!GameManager::InstanceRaw()) BuildGameManager();
 
-    auto audioObject = GameObject::Create("AudioManager");
-    auto audio = audioObject->AddComponent<AudioManager>();
-    audio->audioSource = audioObject->AddComponent<AudioSource>();
-    audio->audioSource->loop = true;
+    MusicPlayer();
 
     auto canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneCanvas(canvas);
     auto room = canvas->AddComponent<PickerRoom>();
     room->background = Picture(canvas, "PartyBackground", "");
     room->background->raycastTarget = false;
