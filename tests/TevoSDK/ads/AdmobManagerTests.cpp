@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/Admob.h"
+#include "platform/sdk/Firebase.h"
 #include "platform/sdk/Ump.h"
 
 namespace {
@@ -58,11 +59,16 @@ protected:
         settings.OPEN_AD_NETWORK = AdNetwork::Admob;
         settings.ANALYTICS_LOW_MODE_ACTIVE = lowAnalytics;
         settings.ADMOB_AD_UNIT = std::move(units);
+        settings.WAIT_REMOTE_BEFORE_AUTO_INIT_ADUNIT = waitRemote_;
         StartServices(Testing::WithSettings(settings));
         auto go = sdk->gameObject();
         admob = go->AddComponent<AdmobManager>();
         ads = go->AddComponent<AdsManager>();
         ads->admobManager = admob;
+    }
+    void StartWaiting(std::vector<AdUnitValue> units, unsigned waitRemote) {
+        waitRemote_ = waitRemote;
+        Start(std::move(units));
     }
     void StartReady(std::vector<AdUnitValue> units = ManualUnits(), bool lowAnalytics = false) {
         Start(std::move(units), lowAnalytics);
@@ -102,6 +108,7 @@ protected:
 
     Ref<AdmobManager> admob;
     Ref<AdsManager> ads;
+    unsigned waitRemote_ = 60;
 };
 
 // --- start-up ----------------------------------------------------------------------------------
@@ -129,6 +136,21 @@ TEST_F(AdmobTest, StartUpLogsTheAdaptersBuildsTheUnitsAndAutoLoadsThoseNotManual
     admob->AutoLoadAdUnit();
     EXPECT_TRUE(HasLine("AdmobManager: AdUnit already load"));
     EXPECT_EQ(AdmobRecords("load").size(), 3u) << "units load once";
+}
+
+TEST_F(AdmobTest, WithRemoteConfigurationLateTheUnitsLoadWhenTheWaitEndsAndOnlyOnce) {
+    Sdk::Firebase::Simulation().fetchSeconds = 20;
+    const auto automatic = std::vector<AdUnitValue>{Record("i", "id-inter", AdUnitType::Interstitial, false)};
+    StartWaiting(automatic, 5);
+    Seconds(4);
+    EXPECT_TRUE(AdmobRecords("load").empty()) << "waiting for remote configuration";
+    Seconds(3);
+    EXPECT_TRUE(HasLine("AdmobManager: AdUnit has been automatically load after the timeout period"));
+    EXPECT_EQ(AdmobRecords("load"), (Texts{"interstitial id-inter"}));
+    Seconds(20);
+    EXPECT_TRUE(RemoteConfig::IsInitialized());
+    EXPECT_TRUE(HasLine("AdmobManager: AdUnit already load"));
+    EXPECT_EQ(AdmobRecords("load").size(), 1u);
 }
 
 TEST_F(AdmobTest, AFailedStartStillAnswersTheFacadeAndEveryEntryPointRefuses) {
@@ -498,6 +520,16 @@ TEST_F(AdmobTest, ARewardedShowLogsTheGrantAndThePaidLineWithoutTheTag) {
     EXPECT_FALSE(HasLine("AdmobManager:Video:r: Rewarded ad paid 1500 USD")) << "written without the tag";
     EXPECT_EQ(Events("ad_reward_show_success").size(), 1u);
     EXPECT_EQ(DataSdkManager::UserPropAdReward(), 1);
+}
+
+TEST_F(AdmobTest, TheRemoteDivisorScalesTheRevenue) {
+    Sdk::Firebase::Simulation().remoteValues["ad_admob_value_divide"] = "1000";
+    StartReady();
+    AdsManager::Interstitial::LoadAndShow("i", 0, nullptr);
+    Seconds(3);
+    const auto revenue = Received("appsflyer", "revenue");
+    ASSERT_EQ(revenue.size(), 1u);
+    EXPECT_EQ(*Testing::Param(revenue[0], "revenue"), Sdk::RecordValue(1.5));
 }
 
 TEST_F(AdmobTest, AMissingPaidValueLogsAnErrorAndSendsNoRevenue) {
