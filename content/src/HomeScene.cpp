@@ -23,6 +23,7 @@
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
+#include "CrossPromotion.h"
 #include "SceneBuilding.h"
 
 namespace Plumvale::Content {
@@ -142,6 +143,9 @@ void BuildHome() {
     OnClick(setting, home, &HomeUIController::OpenSettingPopup);
     // The newer layout's button gets its listener from the controller itself.
     OnClick(partyOld, home, &HomeUIController::OnClickPartyMonster);
+
+    BuildOtherGameTile(canvas);
+    BuildOtherGamesButton(canvas);
 
     // The update popup sits above the home buttons.
     BuildCheckVersion(canvas);
