@@ -23,6 +23,9 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM kv WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM kv";
+constexpr const char* kCopy =
+    "INSERT INTO kv (key, type, value) SELECT ?2, type, value FROM kv WHERE key = ?1 "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr int kBusyTimeoutMs = 1000;
 
 // Type tags as they stand in the file.
@@ -399,6 +402,38 @@ bool KeyValueStore::DeleteAll() {
         return false;
     }
     mirror_.clear();
+    return true;
+}
+
+bool KeyValueStore::Copy(std::string_view from, std::string_view to) {
+    const auto source = mirror_.find(from);
+    if (source == mirror_.end()) {
+        Debug::LogError(fmt::format("Store {}: cannot copy key \"{}\" to \"{}\": there is no such key", Where(), from, to));
+        return false;
+    }
+    if (from == to) return true;
+    sqlite3_stmt* copy = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, kCopy, -1, &copy, nullptr) != SQLITE_OK) {
+        Debug::LogError(fmt::format("Store {}: could not copy key \"{}\" to \"{}\" ({}); \"{}\" is kept as it was", Where(),
+                                    from, to, db_ ? sqlite3_errmsg(db_) : "no database", to));
+        sqlite3_finalize(copy);
+        return false;
+    }
+    sqlite3_bind_text(copy, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+    sqlite3_bind_text(copy, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+    const auto error = Step(copy);
+    sqlite3_finalize(copy);
+    if (error) {
+        Debug::LogError(
+            fmt::format("Store {}: could not copy key \"{}\" to \"{}\" ({}); \"{}\" is kept as it was", Where(), from, to, *error, to));
+        return false;
+    }
+    Value value = source->second;
+    if (auto it = mirror_.find(to); it != mirror_.end()) {
+        it->second = std::move(value);
+    } else {
+        mirror_.emplace(std::string(to), std::move(value));
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreTestSupport.h"
+#include "platform/engine/Limits.h"
 #include "platform/store/SaveFile.h"
 #include "support/EngineFixture.h"
 
@@ -349,6 +350,54 @@ TEST_F(SaveFileTest, AValueTheFileCannotHoldIsRefusedWithAnErrorAndTheOldValueKe
     Restart();
     EXPECT_EQ(SaveFile::GetFloat("f", 0.f), 0.5f);
     EXPECT_EQ(SaveFile::GetJson("j", json()), (json{{"ok", true}}));
+}
+
+// --- nesting and copies --------------------------------------------------------------------
+
+std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
+TEST_F(SaveFileTest, StoredJsonNestedPastTheLimitReadsAsTheDefaultWithOneWarning) {
+    SaveFile::SetInt("other", 1);  // makes the file
+    SaveFile::Reopen();
+    Testing::Sql(file(), "INSERT INTO kv (key, type, value) VALUES ('at', 'json', '" + Nested(kMaxJsonDepth) +
+                             "'), ('past', 'json', '" + Nested(kMaxJsonDepth + 1) + "'), ('deep', 'json', '" +
+                             Nested(60000) + "')");
+    EXPECT_EQ(SaveFile::GetJson("at", json()).dump(), Nested(kMaxJsonDepth));
+    EXPECT_EQ(Warnings(), 0u);
+    EXPECT_EQ(SaveFile::GetJson("past", json::object()), json::object());
+    EXPECT_EQ(SaveFile::GetJson("deep", json::object()), json::object());
+    EXPECT_EQ(Warnings(), 2u);
+    EXPECT_TRUE(LogContains("key \"deep\" holds JSON nested deeper than 64 levels"));
+}
+
+TEST_F(SaveFileTest, CopyKeyKeepsTheRowExactlyAsStoredDamagedOrNot) {
+    SaveFile::SetInt("other", 1);
+    SaveFile::Reopen();
+    Testing::Sql(file(), "INSERT INTO kv (key, type, value) VALUES ('text', 'json', ' {\"a\" :  [1, '), "
+                         "('blob', 'json', X'00FF10'), ('null', 'json', NULL)");
+    SaveFile::SetInt("int", 7);
+    for (const char* key : {"text", "blob", "null", "int"}) {
+        const std::string to = std::string(key) + "_copy";
+        SaveFile::SetString(to, "old");
+        EXPECT_TRUE(SaveFile::CopyKey(key, to)) << key;
+    }
+    const auto rows = [&] {
+        return Testing::Sql(file(), "SELECT key, type, quote(value) FROM kv WHERE key != 'other' ORDER BY key");
+    };
+    const Testing::Rows expected = {
+        {"blob", "json", "X'00FF10'"},  {"blob_copy", "json", "X'00FF10'"}, {"int", "int", "7"},
+        {"int_copy", "int", "7"},       {"null", "json", "NULL"},           {"null_copy", "json", "NULL"},
+        {"text", "json", "' {\"a\" :  [1, '"}, {"text_copy", "json", "' {\"a\" :  [1, '"},
+    };
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(SaveFile::GetInt("int_copy", 0), 7) << "the copy reads as the original in this run";
+    Restart();
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(Errors(), 0u);
+
+    EXPECT_FALSE(SaveFile::CopyKey("absent", "int_copy"));
+    EXPECT_TRUE(LogContains("cannot copy key \"absent\""));
+    EXPECT_EQ(SaveFile::GetInt("int_copy", 0), 7);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ public:
     bool Set(std::string_view key, Value value);
     bool Delete(std::string_view key);
     bool DeleteAll();
+    // Puts under `to` the row of `from` exactly as the file holds it, a damaged one included.
+    // False (one error line) when `from` is absent or the copy did not commit; `to` then keeps
+    // what it had.
+    bool Copy(std::string_view from, std::string_view to);
 
     // A value's type as messages name it: "an int", "a bool", "a float", "a string",
     // "a date-time", "JSON", "a damaged value".
