@@ -41,34 +41,18 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return out;
 }
 
-void LogBad(const std::string& url, const char* key, const char* kind) {
-    Debug::LogError(std::string(kSdk) + ": " + key + " of " + url + " in the SDK file must be " + kind);
-}
-
-SimulatedAnswer ReadAnswer(const std::string& url, const nlohmann::json& entry) {
+SimulatedAnswer ReadAnswer(const Sdk::SdkSection& entry) {
     SimulatedAnswer answer;
-    if (const auto it = entry.find("status"); it != entry.end() && !it->is_null()) {
-        if (it->is_number_integer()) answer.status = it->get<long>();
-        else LogBad(url, "status", "a whole number");
+    entry.Integer("status", answer.status, 100L, 599L);
+    entry.Text("body", answer.body);
+    std::string base64;
+    if (entry.Text("base64", base64) && entry.Has("base64")) {
+        if (auto bytes = DecodeBase64(base64)) answer.body = std::move(*bytes);
+        else entry.Reject("base64", "must be base64 text");
     }
-    if (const auto it = entry.find("body"); it != entry.end() && !it->is_null()) {
-        if (it->is_string()) answer.body = it->get<std::string>();
-        else LogBad(url, "body", "a text");
-    }
-    if (const auto it = entry.find("base64"); it != entry.end() && !it->is_null()) {
-        std::optional<std::string> bytes;
-        if (it->is_string()) bytes = DecodeBase64(it->get_ref<const std::string&>());
-        if (bytes) answer.body = std::move(*bytes);
-        else LogBad(url, "base64", "base64 text");
-    }
-    if (const auto it = entry.find("delay"); it != entry.end() && !it->is_null()) {
-        if (it->is_number() && it->get<double>() >= 0.0) answer.delaySeconds = it->get<double>();
-        else LogBad(url, "delay", "a number of seconds");
-    }
-    if (const auto it = entry.find("never"); it != entry.end() && !it->is_null()) {
-        if (it->is_boolean()) answer.never = it->get<bool>();
-        else LogBad(url, "never", "true or false");
-    }
+    entry.Seconds("delay", answer.delaySeconds);
+    entry.Bool("never", answer.never);
+    entry.RejectUnknown({"status", "body", "base64", "delay", "never"});
     return answer;
 }
 
@@ -101,14 +85,10 @@ private:
 
 void SimulatedHttpTransport::LoadSection() {
     loaded_ = true;
-    const nlohmann::json* section = Sdk::SdkConfig::Get().Section("http");
+    const auto section = Sdk::SdkConfig::Get().Reader("http", kSdk);
     if (!section) return;
-    for (const auto& [url, entry] : section->items()) {
-        if (!entry.is_object()) {
-            Debug::LogError(std::string(kSdk) + ": the answer for " + url + " in the SDK file must be an object");
-            continue;
-        }
-        fileAnswers_[url] = ReadAnswer(url, entry);
+    for (const auto& [url, value] : section->json().items()) {
+        if (const auto entry = section->Object(url)) fileAnswers_[url] = ReadAnswer(*entry);
     }
 }
 

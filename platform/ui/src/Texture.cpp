@@ -31,14 +31,14 @@ std::string Sniff(std::string_view bytes) {
 
 }  // namespace
 
-Texture2D::Texture2D(std::string bytes, std::string format, std::string name)
+Texture2D::Texture2D(Key, std::string bytes, std::string format, std::string name)
     : bytes_(std::move(bytes)), format_(std::move(format)), name_(std::move(name)) {}
 
 Ref<Texture2D> Texture2D::LoadImage(std::string_view bytes, std::string name) {
     std::string format = Sniff(bytes);
     if (format.empty()) return {};
     auto& store = Store();
-    store.textures.push_back(std::make_unique<Texture2D>(std::string(bytes), std::move(format), std::move(name)));
+    store.textures.push_back(std::make_unique<Texture2D>(Key{}, std::string(bytes), std::move(format), std::move(name)));
     return Ref<Texture2D>(store.textures.back().get());
 }
 

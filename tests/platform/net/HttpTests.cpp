@@ -144,17 +144,18 @@ TEST_F(SimulatedHttpTest, AReleasedRequestIsDoneAndKeepsNoAnswer) {
 
 TEST_F(SimulatedHttpTest, BadAnswersInTheSdkFileAreReportedAndIgnored) {
     WriteSdkFile(R"({"http": {
-        "https://example.com/a": {"status": "ok", "base64": "%%%", "delay": -1, "never": 1},
+        "https://example.com/a": {"status": "ok", "base64": "%%%", "delay": -1, "never": 1, "code": 3},
         "https://example.com/b": 7
     }})");
     auto request = HttpRequest::Get("https://example.com/a", 10);
     ASSERT_TRUE(Await(*request));
     EXPECT_EQ(request->Result(), HttpResult::Success) << "each bad member keeps its default";
-    for (const char* line : {"HTTP: status of https://example.com/a in the SDK file must be a whole number",
-                             "HTTP: base64 of https://example.com/a in the SDK file must be base64 text",
-                             "HTTP: delay of https://example.com/a in the SDK file must be a number of seconds",
-                             "HTTP: never of https://example.com/a in the SDK file must be true or false",
-                             "HTTP: the answer for https://example.com/b in the SDK file must be an object"}) {
+    for (const char* line : {"HTTP: https://example.com/a.status in the SDK file must be a whole number from 100 to 599; it is ignored",
+                             "HTTP: https://example.com/a.base64 in the SDK file must be base64 text; it is ignored",
+                             "HTTP: https://example.com/a.delay in the SDK file",
+                             "HTTP: https://example.com/a.never in the SDK file",
+                             "HTTP: https://example.com/a.code in the SDK file is not a known field; it is ignored",
+                             "HTTP: https://example.com/b in the SDK file must be an object; it is ignored"}) {
         EXPECT_TRUE(LogContains(line)) << line;
     }
 }

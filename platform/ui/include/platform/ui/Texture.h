@@ -25,7 +25,12 @@ public:
     const std::string& format() const { return format_; }  // "png", "jpeg", "gif" or "webp"
     std::size_t byteCount() const { return bytes_.size(); }
 
-    Texture2D(std::string bytes, std::string format, std::string name);
+    // Only LoadImage makes textures (the engine's store owns them).
+    class Key {
+        friend class Texture2D;
+        Key() = default;
+    };
+    Texture2D(Key, std::string bytes, std::string format, std::string name);
 
 private:
     std::string bytes_;
