@@ -38,7 +38,8 @@ DateTime SaveFile::GetDateTime(std::string_view key, DateTime defaultValue) {
 nlohmann::json SaveFile::GetJson(std::string_view key, nlohmann::json defaultValue) {
     const auto stored = StoreDetail::Read<KeyValueStore::Json>(Store(), kFront, key, "JSON");
     if (!stored) return defaultValue;
-    // Refused before parsing: a deep enough text overflows the stack when the value is written back.
+    // Bounded before parsing: a record nested thousands deep would overflow the stack when it is
+    // read into the game's types or written back.
     if (!JsonNestingWithin(stored->text)) {
         Debug::LogWarning(fmt::format("{}: key \"{}\" holds JSON nested deeper than {} levels; using the default", kFront,
                                       key, kMaxJsonDepth));

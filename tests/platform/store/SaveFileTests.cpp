@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DamagedRow {
     const char* name;
-    const char* insert;  // SQL values for (key, type, value) of the key "k"
+    std::string insert;  // SQL values for (key, type, value) of the key "k"
     std::function<void()> readExpectingDefault;
     const char* warning;
     std::function<void()> overwriteAndCheck;
@@ -274,7 +274,7 @@ class SaveFileDamagedRow : public SaveFileTest, public ::testing::WithParamInter
 TEST_P(SaveFileDamagedRow, ReadsAsTheDefaultWithOneWarningUntilOverwritten) {
     SaveFile::SetInt("other", 1);  // makes the file
     SaveFile::Reopen();
-    Testing::Sql(file(), std::string("INSERT INTO kv (key, type, value) VALUES ") + GetParam().insert);
+    Testing::Sql(file(), "INSERT INTO kv (key, type, value) VALUES " + GetParam().insert);
 
     GetParam().readExpectingDefault();
     EXPECT_TRUE(SaveFile::HasKey("k"));
@@ -325,6 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        SaveFile::SetJson("k", json{{"a", 2}});
                        EXPECT_EQ(SaveFile::GetJson("k", json()), (json{{"a", 2}}));
+                   }},
+        DamagedRow{"JsonNestedTooDeep",
+                   "('k', 'json', '{\"a\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}')",
+                   [] { EXPECT_EQ(SaveFile::GetJson("k", json::object()), json::object()); },
+                   "nested deeper than 64 levels", [] {
+                       SaveFile::SetJson("k", json{{"a", 3}});
+                       EXPECT_EQ(SaveFile::GetJson("k", json()), (json{{"a", 3}}));
                    }},
         DamagedRow{"IntTooLargeForAnInt", "('k', 'int', 9000000000)", [] { EXPECT_EQ(SaveFile::GetInt("k", 5), 5); },
                    "too large for an int", [] {
