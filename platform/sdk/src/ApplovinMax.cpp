@@ -95,7 +95,7 @@ void ReadError(const SdkSection& section, const char* key, std::optional<ErrorIn
 }
 
 void ReadAd(const SdkSection& a, AdBehaviour& b) {
-    a.RejectUnknown({"fill", "load_seconds", "answers", "error", "show_seconds", "display_error", "hide_after_display_failure",
+    a.RejectUnknown({"fill", "load_seconds", "answers", "error", "show_seconds", "show_answers", "display_error", "hide_after_display_failure",
                      "reward_seconds", "rewards", "reward_label", "reward_amount", "revenue", "network_name"});
     a.Bool("fill", b.fill);
     a.Seconds("load_seconds", b.loadSeconds);
@@ -109,6 +109,7 @@ void ReadAd(const SdkSection& a, AdBehaviour& b) {
     }
     ReadError(a, "error", b.error);
     a.Seconds("show_seconds", b.showSeconds);
+    a.Bool("show_answers", b.showAnswers);
     ReadError(a, "display_error", b.displayError);
     a.Bool("hide_after_display_failure", b.hideAfterDisplayFailure);
     a.Seconds("reward_seconds", b.rewardSeconds);
@@ -259,6 +260,7 @@ void ShowFullscreen(AdFormat format, const std::string& id, const std::string& p
         return;
     }
     s.ready[id] = false;
+    if (!b.showAnswers) return;
     if (b.displayError) {
         DisplayFailed(format, id, *b.displayError, info, kDisplaySeconds);
         if (b.hideAfterDisplayFailure) Hidden(format, id, info, 2 * kDisplaySeconds);

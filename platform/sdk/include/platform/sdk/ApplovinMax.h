@@ -14,7 +14,7 @@
 //                 "units": {"<ad unit id>": {<ad>}}}}
 //   <ad>: {"fill": true, "load_seconds": 0.5, "answers": "once"|"never",
 //          "error": {"code": 204, "message": "...", "waterfall": [{"network": "X", "code": 204}, {"network": "Y"}]},
-//          "show_seconds": 3, "display_error": {"code": -4205, "message": "..."},
+//          "show_seconds": 3, "show_answers": true, "display_error": {"code": -4205, "message": "..."},
 //          "hide_after_display_failure": false, "reward_seconds": 2, "rewards": 1,
 //          "reward_label": "coins", "reward_amount": 1, "revenue": 0.001, "network_name": "AppLovin"}
 // "ads" applies to every format; a format's object and a unit's object each apply on top of "ads"
@@ -148,6 +148,7 @@ struct AdBehaviour {
     bool answers = true;       // false: the load request is never answered
     std::optional<ErrorInfo> error;  // the load fails with it (its latency is the load's own)
     double showSeconds = 3.0;        // real seconds from the show to the hidden event
+    bool showAnswers = true;         // false: a show takes the ad and raises nothing at all
     std::optional<ErrorInfo> displayError;
     bool hideAfterDisplayFailure = false;  // a faulty SDK that also raises hidden after a display failure
     double rewardSeconds = 2.0;            // rewarded: after the display; beyond showSeconds: no reward
