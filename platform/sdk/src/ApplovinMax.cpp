@@ -57,13 +57,36 @@ RecordParams Unit(const std::string& id) { return {{"ad_unit_id", id}}; }
 
 // --- the SDK file -------------------------------------------------------------------------------
 
+constexpr ErrorCode kNamedCodes[] = {ErrorCode::Unspecified, ErrorCode::NoFill, ErrorCode::AdLoadFailed, ErrorCode::AdDisplayFailed,
+                                     ErrorCode::NetworkError, ErrorCode::NetworkTimeout, ErrorCode::NoNetwork,
+                                     ErrorCode::FullscreenAdAlreadyShowing, ErrorCode::FullscreenAdNotReady};
+
+std::optional<ErrorCode> ParseCode(std::string_view name) {
+    for (const ErrorCode c : kNamedCodes) {
+        if (ToString(c) == name) return c;
+    }
+    return std::nullopt;
+}
+
+// A code by its name ("NoFill") or by any whole number.
+bool ReadCode(const SdkSection& section, const char* key, ErrorCode& out) {
+    const nlohmann::json* v = section.Member(key);
+    if (v && v->is_string()) {
+        return section.Enum(key, out, ParseCode,
+                            "Unspecified, NoFill, AdLoadFailed, AdDisplayFailed, NetworkError, NetworkTimeout, NoNetwork, "
+                            "FullscreenAdAlreadyShowing, FullscreenAdNotReady, or a number");
+    }
+    int code = static_cast<int>(out);
+    if (!section.Integer(key, code)) return false;
+    out = static_cast<ErrorCode>(code);
+    return true;
+}
+
 void ReadError(const SdkSection& section, const char* key, std::optional<ErrorInfo>& out) {
     const auto error = section.Object(key);
     if (!error) return;
     ErrorInfo info;
-    int code = static_cast<int>(ErrorCode::Unspecified);
-    bool ok = error->Integer("code", code) && error->Text("message", info.message);
-    info.code = static_cast<ErrorCode>(code);
+    bool ok = ReadCode(*error, "code", info.code) && error->Text("message", info.message);
     if (const nlohmann::json* waterfall = error->Member("waterfall"); ok && waterfall) {
         if (!waterfall->is_array()) {
             error->Reject("waterfall", "must be an array of {\"network\": text, \"code\": whole number}");
@@ -78,13 +101,13 @@ void ReadError(const SdkSection& section, const char* key, std::optional<ErrorIn
                 }
                 const SdkSection response(item, section.sdk(), error->path() + "waterfall.");
                 NetworkResponse r{item["network"].get<std::string>(), std::nullopt};
-                int responseCode = 0;
+                ErrorCode responseCode = ErrorCode::Unspecified;
                 if (response.Has("code")) {
-                    if (!response.Integer("code", responseCode)) {
+                    if (!ReadCode(response, "code", responseCode)) {
                         ok = false;
                         break;
                     }
-                    r.error = static_cast<ErrorCode>(responseCode);
+                    r.error = responseCode;
                 }
                 w.networkResponses.push_back(std::move(r));
             }

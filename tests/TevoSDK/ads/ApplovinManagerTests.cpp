@@ -412,7 +412,7 @@ TEST_F(ApplovinTest, EachLoadHasItsOwnTimeOutSoAnOlderTimerNeverAnswersANewerReq
     EXPECT_EQ(heard, (Texts{"A LoadTimeOut", "A LoadTimeOut", "B ShowOK+coins:1", "B ShowOK"}));
 }
 
-TEST_F(ApplovinTest, ATimeOutAndALoadResultInTheSameFrameAnswerOnce) {
+TEST_F(ApplovinTest, AResultAfterTheTimeOutAnsweredIsSilentAndAResultFirstStopsTheTimeOut) {
     StartReady(std::vector<AdUnitValue>{Unit("i", "I", AdUnitType::Interstitial, AdUnitSize::None, AdUnitPosition::Top, true)});
     Behave("I").loadSeconds = 100;
     applovin->LoadInterstitial("i", true, 5, Inter());
@@ -437,6 +437,21 @@ TEST_F(ApplovinTest, ATimeOutAndALoadResultInTheSameFrameAnswerOnce) {
     Time::SetTimeScale(1);
     Seconds(10);
     EXPECT_EQ(heard, Texts{"ShowOK"});
+}
+
+TEST_F(ApplovinTest, ATimeOutAndAResultDueTogetherAnswerTheCallerOnce) {
+    for (const double load : {4.99, 5.0, 5.01}) {
+        SCOPED_TRACE(load);
+        Restart();
+        heard.clear();
+        StartReady(std::vector<AdUnitValue>{Unit("v", "V", AdUnitType::Video, AdUnitSize::None, AdUnitPosition::Top, true)});
+        Behave("V").fill = false;
+        Behave("V").loadSeconds = load;
+        applovin->LoadRewardedVideo("v", true, 5, Video());
+        Seconds(30);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_TRUE(heard[0] == "LoadTimeOut" || heard[0] == "LoadFailed") << heard[0];
+    }
 }
 
 // --- funnel events and log lines --------------------------------------------------------------------

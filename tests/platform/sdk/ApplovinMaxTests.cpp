@@ -262,7 +262,7 @@ TEST_F(MaxFile, TheSectionSetsStartFormatsAndUnits) {
     Write(R"({"applovin": {"init_seconds": 2, "country_code": "DE", "adaptive_banner_height": 90,
               "ads": {"load_seconds": 1.5, "revenue": 0.02},
               "formats": {"rewarded": {"rewards": 2, "reward_label": "gold", "reward_amount": 5, "answers": "never"}},
-              "units": {"u1": {"error": {"code": 204, "message": "none", "waterfall": [{"network": "AdMob", "code": -5001}, {"network": "Meta"}]}}}}})");
+              "units": {"u1": {"error": {"code": 204, "message": "none", "waterfall": [{"network": "AdMob", "code": "AdLoadFailed"}, {"network": "Meta"}, {"network": "Unity", "code": 7}]}}}}})");
     const Max::Behaviour& b = Simulation();
     EXPECT_EQ(b.initSeconds, 2);
     EXPECT_EQ(b.countryCode, "DE");
@@ -278,15 +278,18 @@ TEST_F(MaxFile, TheSectionSetsStartFormatsAndUnits) {
     ASSERT_TRUE(u.error);
     EXPECT_EQ(u.error->code, ErrorCode::NoFill);
     ASSERT_TRUE(u.error->waterfall);
-    ASSERT_EQ(u.error->waterfall->networkResponses.size(), 2u);
+    ASSERT_EQ(u.error->waterfall->networkResponses.size(), 3u);
     EXPECT_EQ(u.error->waterfall->networkResponses[0].error, ErrorCode::AdLoadFailed);
     EXPECT_FALSE(u.error->waterfall->networkResponses[1].error);
+    EXPECT_EQ(u.error->waterfall->networkResponses[2].error, static_cast<ErrorCode>(7));
+    EXPECT_EQ(ToString(static_cast<ErrorCode>(7)), "7");
     EXPECT_EQ(u.loadSeconds, 1.5);
 }
 
 TEST_F(MaxFile, BadMembersAreLoggedAndKeepTheirDefaults) {
     Write(R"({"applovin": {"init_seconds": -1, "formats": {"banner": {"answers": "sometimes", "fill": "no"}, "popup": {}},
-              "units": {"u": {"error": {"code": 1, "message": "m", "waterfall": "AdMob"}}}}})");
+              "units": {"u": {"error": {"code": 1, "message": "m", "waterfall": "AdMob"}},
+                        "w": {"error": {"code": "Nope", "message": "m"}}}}})");
     const Max::Behaviour& b = Simulation();
     EXPECT_EQ(b.initSeconds, 0.3);
     EXPECT_TRUE(b.For(AdFormat::Banner, "x").answers);
@@ -296,6 +299,8 @@ TEST_F(MaxFile, BadMembersAreLoggedAndKeepTheirDefaults) {
     EXPECT_TRUE(LogContains("AppLovin: formats.banner.answers in the SDK file has no value \"sometimes\""));
     EXPECT_TRUE(LogContains("AppLovin: formats.popup in the SDK file is not a known field"));
     EXPECT_TRUE(LogContains("AppLovin: units.u.error.waterfall in the SDK file must be an array"));
+    EXPECT_TRUE(LogContains("AppLovin: units.w.error.code in the SDK file has no value \"Nope\""));
+    EXPECT_FALSE(b.For(AdFormat::Interstitial, "w").error);
 }
 
 TEST_F(MaxSim, WithoutASectionEverythingFillsQuickly) {

@@ -13,11 +13,11 @@
 //                 "ads": {<ad>}, "formats": {"app_open"|"interstitial"|"rewarded"|"banner"|"mrec": {<ad>}},
 //                 "units": {"<ad unit id>": {<ad>}}}}
 //   <ad>: {"fill": true, "load_seconds": 0.5, "answers": "once"|"never",
-//          "error": {"code": 204, "message": "...", "waterfall": [{"network": "X", "code": 204}, {"network": "Y"}]},
+//          "error": {"code": "NoFill", "message": "...", "waterfall": [{"network": "X", "code": 204}, {"network": "Y"}]},
 //          "show_seconds": 3, "show_answers": true, "display_error": {"code": -4205, "message": "..."},
 //          "hide_after_display_failure": false, "reward_seconds": 2, "rewards": 1,
 //          "reward_label": "coins", "reward_amount": 1, "revenue": 0.001, "network_name": "AppLovin"}
-// "ads" applies to every format; a format's object and a unit's object each apply on top of "ads"
+// An error code is its name below or any number. "ads" applies to every format; a format's object and a unit's object each apply on top of "ads"
 // (a unit's replaces its format's). A load that does not fill fails with "error", or NoFill when none is given. A late
 // answer is a "load_seconds" beyond the caller's own time-out. While the device is offline every
 // load fails with NoNetwork.
