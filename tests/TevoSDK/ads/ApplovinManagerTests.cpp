@@ -51,6 +51,8 @@ AdUnitValue Unit(std::string name, std::string id, AdUnitType type, AdUnitSize s
 class ApplovinTest : public Testing::ServicesTest {
 protected:
     void SetUp() override { Sdk::Ump::Simulation().statusAtStart = Sdk::Ump::ConsentStatus::Obtained; }
+    // The facade drops a second answer with a warning; the adapter must never give one.
+    void TearDown() override { EXPECT_FALSE(LogContains("answered more than once")); }
 
     void Start(std::optional<std::vector<AdUnitValue>> units = std::nullopt, bool lowMode = false) {
         SdkSettings settings = *SdkSettings::Load();
@@ -293,6 +295,7 @@ TEST_F(ApplovinTest, LoadAndShowAnswersEachCallerOnceAsTheSdkBehaves) {
         EXPECT_EQ(heard, c.video);
         // A late ad whose caller already heard the time-out is not shown.
         EXPECT_EQ(SdkCalls("show_interstitial"), c.inter[0] == "ShowOK" || c.inter[0] == "ShowFailed" ? 1u : 0u);
+        EXPECT_FALSE(LogContains("answered more than once"));
     }
 }
 
