@@ -101,4 +101,46 @@ TEST_F(GameplayScene, OnTheThirdLevelTheOfferComesFirstAndClosingItOpensTheSelec
     EXPECT_TRUE(Active("Canvas/PopupSelectCharacter/Content"));
 }
 
+// While the scene loader's overlay shows, presses land on it: a second press of home, or a food
+// cell of the level being left, must not reach the scene that is going.
+TEST_F(GameplayScene, TheLoadersOverlayTakesThePressesWhileTheLevelIsLeft) {
+    Launch();
+    StartLevel();
+    const auto centre = [](const std::string& name) {
+        const auto found = Host::FindObject(name);
+        EXPECT_TRUE(found) << found.error;
+        if (!found) return Platform::Vector2{};
+        const Platform::Rect r = found.object->transform().WorldRect();
+        return Platform::Vector2{r.x + r.width / 2.f, r.y + r.height / 2.f};
+    };
+    const Platform::Vector2 home = centre("BtnHome");
+    const Platform::Vector2 food = centre("Food2");
+    const auto press = [this](Platform::Vector2 at) {
+        Platform::PointerInput::Down(at);
+        Frames(1);
+        Platform::PointerInput::Up(at);
+        Frames(1);
+    };
+    press(home);
+    ASSERT_EQ(Events("home_ingame_click").size(), 1u);
+    ASSERT_TRUE(Active("SceneLoader/BG"));
+    for (const auto& at : {home, food, Platform::Vector2{540.f, 960.f}, Platform::Vector2{1.f, 1.f}}) {
+        const auto under = Platform::RaycastUI(at);
+        ASSERT_TRUE(under);
+        EXPECT_EQ(under->name(), "BG") << "the overlay covers the screen at " << at.x << ", " << at.y;
+    }
+    press(home);
+    press(food);
+    Seconds(0.5);
+    press(home);
+    EXPECT_EQ(Events("home_ingame_click").size(), 1u);
+    EXPECT_EQ(Events("level_quit").size(), 1u);
+    EXPECT_TRUE(Events("food_item_try").empty());
+    Seconds(4);
+    EXPECT_FALSE(Active("SceneLoader/BG"));
+    EXPECT_TRUE(Active("Canvas/HomeUI/BtnPlayGame"));
+    press(centre("BtnPlayGame"));
+    EXPECT_EQ(Events("home_start_click").size(), 2u) << "once the overlay is gone, presses reach the scene again";
+}
+
 }  // namespace
