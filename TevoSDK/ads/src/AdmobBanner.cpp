@@ -266,8 +266,9 @@ void AdmobManager::Banner::RegisterEventHandlers(const std::shared_ptr<Admob::Ba
     view->OnAdPaid.AddListener([own](std::optional<Admob::AdValue> value) {
         const auto self = own();
         if (!self) return;
-        TevoLogger::Log(fmt::format("AdmobManager:Banner:{0}: Banner view paid {1} {2}", self->AdName(),
-                                    value ? value->valueMicros : 0, value ? value->currencyCode : std::string()));
+        TevoLogger::Log(value ? fmt::format("AdmobManager:Banner:{0}: Banner view paid {1} {2}", self->AdName(),
+                                            value->valueMicros, value->currencyCode)
+                              : self->Prefix() + ": Banner view paid none");
         AdmobManager::LogRevenue(value, self->adUnitValue_.adUnitId, self->adUnitValue_.type, self->bannerView_->GetResponseInfo());
     });
     view->OnAdImpressionRecorded.AddListener([own] {

@@ -265,7 +265,9 @@ void AdmobManager::UnpauseBannerAllSize() {
 }
 
 float AdmobManager::GetAdaptiveBannerHeight(float widthDp) const {
-    const int width = widthDp < 0.f ? Admob::AdSize::FullWidth : static_cast<int>(widthDp);
+    // Any width that is not a sane dp count (negative, NaN, huge) means the screen width.
+    const bool sane = widthDp >= 0.f && widthDp < 100000.f;
+    const int width = sane ? static_cast<int>(widthDp) : Admob::AdSize::FullWidth;
     return static_cast<float>(Admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width).height);
 }
 

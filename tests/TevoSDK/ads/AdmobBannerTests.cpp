@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <optional>
 #include <string>
@@ -475,6 +476,7 @@ TEST_F(AdmobBannerTest, TheAdaptiveHeightComesFromTheSdk) {
     Start();
     EXPECT_EQ(admob->GetAdaptiveBannerHeight(-1), 64.f);  // 411 dp wide at 420 dpi
     EXPECT_EQ(admob->GetAdaptiveBannerHeight(320), 50.f);
+    EXPECT_EQ(admob->GetAdaptiveBannerHeight(std::numeric_limits<float>::quiet_NaN()), 64.f) << "the screen width";
 }
 
 // --- exact events and lines ----------------------------------------------------------------------
@@ -543,6 +545,7 @@ TEST_F(AdmobBannerTest, AMissingPaidValueLogsTheRevenueErrorAndSendsNothing) {
     BannerSim().paidMissing = true;
     AdsManager::Banner::Show("");
     Seconds(1);
+    EXPECT_EQ(CountLine("AdmobManager:Banner:b: Banner view paid none"), 1u);
     EXPECT_EQ(CountLine("AdmobManager:LogRevenue: AdValue is null - AdUnitId: id-b, AdType: Banner"), 1u);
     EXPECT_TRUE(Received("appsflyer", "revenue").empty());
 }
