@@ -26,6 +26,7 @@
 #include "platform/ui/UI.h"
 
 #include "Animations.h"
+#include "CrossPromotion.h"
 #include "SceneBuilding.h"
 
 namespace Plumvale::Content {
@@ -166,6 +167,9 @@ void BuildHome() {
     OnClick(setting, home, &HomeUIController::OpenSettingPopup);
     // The newer layout's button gets its listener from the controller itself.
     OnClick(partyOld, home, &HomeUIController::OnClickPartyMonster);
+
+    BuildOtherGameTile(canvas);
+    BuildOtherGamesButton(canvas);
 
     // The update popup sits above the home buttons.
     BuildCheckVersion(canvas);

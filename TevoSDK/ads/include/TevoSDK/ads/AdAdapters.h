@@ -65,6 +65,8 @@ class ApplovinAdapter : public Platform::Behaviour {
 public:
     virtual void Init(std::function<void()> onInitialized) = 0;
     virtual bool IsInitialized() const = 0;
+    // The SDK's adaptive banner height in dp for a width in dp (-1: the full screen width).
+    virtual float GetAdaptiveBannerHeight(float width) const = 0;
 
     virtual bool OpenAdLoading() const = 0;
     virtual bool OpenAdLoaded() const = 0;

@@ -93,6 +93,8 @@ public:
 
     void Init(std::function<void()> onInitialized) override;
     bool IsInitialized() const override { return isInitialized; }
+    float adaptiveBannerHeight = 50.f;
+    float GetAdaptiveBannerHeight(float) const override { return adaptiveBannerHeight; }
     bool OpenAdLoading() const override { calls.push_back("OpenAdLoading"); return openAdLoading; }
     bool OpenAdLoaded() const override { calls.push_back("OpenAdLoaded"); return openAdLoaded; }
     void LoadOpenAd(bool isAutoShow) override;
