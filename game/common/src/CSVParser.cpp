@@ -10,7 +10,8 @@ namespace Plumvale {
 CsvConversionError::CsvConversionError(std::string field, std::string cell, const std::string& why)
     : std::runtime_error("CSV field \"" + field + "\": cell \"" + cell + "\" " + why),
       field_(std::move(field)),
-      cell_(std::move(cell)) {}
+      cell_(std::move(cell)),
+      why_(why) {}
 
 namespace csv {
 namespace {

@@ -24,10 +24,12 @@ public:
     CsvConversionError(std::string field, std::string cell, const std::string& why);
     const std::string& field() const { return field_; }
     const std::string& cell() const { return cell_; }
+    const std::string& why() const { return why_; }
 
 private:
     std::string field_;
     std::string cell_;
+    std::string why_;
 };
 
 // One member name of an enumeration, for enumeration fields.
@@ -92,6 +94,20 @@ E ConvertEnum(std::string_view field, std::string_view cell, std::span<const Enu
         ParseEnum(field, cell, table, std::numeric_limits<U>::min(), static_cast<std::int64_t>(std::numeric_limits<U>::max()))));
 }
 
+// A list cell, element by element; an element's error names the whole cell.
+template <class T, class Convert>
+std::vector<T> ConvertList(std::string_view field, std::string_view cell, Convert&& convert) {
+    std::vector<T> list;
+    for (std::string_view part : SplitList(cell)) {
+        try {
+            list.push_back(convert(part));
+        } catch (const CsvConversionError& e) {
+            throw CsvConversionError(std::string(field), std::string(cell), "has an element \"" + e.cell() + "\" that " + e.why());
+        }
+    }
+    return list;
+}
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T>
@@ -116,9 +132,7 @@ public:
         if constexpr (csv::IsVector<V>::value) {
             using T = typename V::value_type;
             f.set = [member, name](R& r, std::string_view cell) {
-                V list;
-                for (std::string_view part : csv::SplitList(cell)) list.push_back(csv::Convert<T>(name, part, false));
-                r.*member = std::move(list);
+                r.*member = csv::ConvertList<T>(name, cell, [&](std::string_view part) { return csv::Convert<T>(name, part, false); });
             };
         } else {
             f.set = [member, name](R& r, std::string_view cell) { r.*member = csv::Convert<V>(name, cell, true); };
@@ -147,9 +161,9 @@ public:
         std::vector<EnumName<E>> kept(names.begin(), names.end());
         Field f{name, {}, Copier(member)};
         f.set = [member, name, kept](R& r, std::string_view cell) {
-            std::vector<E> list;
-            for (std::string_view part : csv::SplitList(cell)) list.push_back(csv::ConvertEnum<E>(name, part, kept));
-            r.*member = std::move(list);
+            r.*member = csv::ConvertList<E>(name, cell, [&](std::string_view part) {
+                return csv::ConvertEnum<E>(name, part, std::span<const EnumName<E>>(kept));
+            });
         };
         fields_.push_back(std::move(f));
         return *this;
