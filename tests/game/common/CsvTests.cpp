@@ -55,6 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"closing quote ends the text", "\"abc\"", ',', {{"abc"}}},
         ParseCase{"empty text", "", ',', {}}));
 
+TEST(CsvParseEnd, ABackslashEndingTheTextInsideQuotesIsNotReadPast) {
+    // The text is a view that stops at the backslash; what lies behind it must not count.
+    const std::string buffer = "a,\"abc\\n\"";
+    EXPECT_EQ(CSVParser::ParseCSV(std::string_view(buffer).substr(0, 7), ','), (CsvRows{{"a", "abc\\"}}));
+    const std::string quoted = "\"abc\\\"";
+    EXPECT_EQ(CSVParser::ParseCSV(std::string_view(quoted).substr(0, 5), ','), (CsvRows{{"abc\\"}}));
+    // A closing quote at the end of the view does not skip what follows it outside the view.
+    const std::string closed = "\"a\",b";
+    EXPECT_EQ(CSVParser::ParseCSV(std::string_view(closed).substr(0, 3), ','), (CsvRows{{"a"}}));
+}
+
 TEST(CsvParseLineEnds, CrLfAndLfGiveTheSameRows) {
     EXPECT_EQ(CSVParser::ParseCSV("id,name\r\n1,\"a\"\r\n2,b\r\n", ','), CSVParser::ParseCSV("id,name\n1,\"a\"\n2,b\n", ','));
 }
@@ -63,6 +74,9 @@ TEST(CsvParseLineEnds, CrLfAndLfGiveTheSameRows) {
 
 enum class Kind { None = 0, Food = 1, Hat = 2, Both = 3 };
 constexpr std::array<EnumName<Kind>, 4> kKindNames{{{"None", Kind::None}, {"Food", Kind::Food}, {"Hat", Kind::Hat}, {"Both", Kind::Both}}};
+
+enum class Tiny : std::uint8_t { Low = 0, High = 255 };
+constexpr std::array<EnumName<Tiny>, 2> kTinyNames{{{"Low", Tiny::Low}, {"High", Tiny::High}}};
 
 struct Item {
     std::string itemname = "unset";
@@ -77,6 +91,7 @@ struct Item {
     std::vector<int> tiers;
     std::vector<std::string> tags;
     std::vector<Kind> kinds;
+    Tiny tiny = Tiny::Low;
 
     static const RecordFields<Item>& Fields() {
         static const RecordFields<Item> table = RecordFields<Item>()
@@ -91,7 +106,8 @@ struct Item {
                                                     .Add("kind", &Item::kind, std::span<const EnumName<Kind>>(kKindNames))
                                                     .Add("tiers", &Item::tiers)
                                                     .Add("tags", &Item::tags)
-                                                    .Add("kinds", &Item::kinds, std::span<const EnumName<Kind>>(kKindNames));
+                                                    .Add("kinds", &Item::kinds, std::span<const EnumName<Kind>>(kKindNames))
+                                                    .Add("tiny", &Item::tiny, std::span<const EnumName<Tiny>>(kTinyNames));
         return table;
     }
 };
@@ -146,6 +162,7 @@ TEST(CsvRecords, CellsConvertToTheirFieldsTypes) {
     EXPECT_EQ(One("tiers", "1,2,3").tiers, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(One("tags", "a,,b").tags, (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(One("kinds", "Hat,Food").kinds, (std::vector<Kind>{Kind::Hat, Kind::Food}));
+    EXPECT_EQ(One("tiny", "255").tiny, Tiny::High);
     EXPECT_EQ(One("itemname", " spaced ").itemname, " spaced ");
 }
 
@@ -190,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCell{"weight", "1e39", "out of range for a float"},
         BadCell{"ratio", "1e400", "out of range for a double"},
         BadCell{"kind", "99999999999", "out of range for the enumeration"},
+        BadCell{"tiny", "256", "out of range for the enumeration"},
+        BadCell{"tiny", "-1", "out of range for the enumeration"},
         BadCell{"tiers", "1,99999999999", "out of range for a 32-bit"},
         // Wrong types.
         BadCell{"price", "abc", "not a whole number"},
@@ -231,6 +250,7 @@ TEST_F(CsvIdValue, FillsOneRecordFromIdAndValueColumnsAndLogsEveryFieldNotNamed)
     EXPECT_TRUE(HasLine("Miss itemname"));
     EXPECT_TRUE(HasLine("Miss tiers"));
     EXPECT_TRUE(HasLine("Miss kinds"));
+    EXPECT_TRUE(HasLine("Miss tiny"));
     EXPECT_FALSE(HasLine("Miss price"));
     EXPECT_FALSE(HasLine("Miss kind"));
 }

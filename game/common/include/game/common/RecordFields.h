@@ -90,8 +90,11 @@ E ConvertEnum(std::string_view field, std::string_view cell, std::span<const Enu
     using U = std::underlying_type_t<E>;
     std::vector<std::pair<std::string_view, std::int64_t>> table;
     for (const auto& n : names) table.emplace_back(n.name, static_cast<std::int64_t>(static_cast<U>(n.value)));
-    return static_cast<E>(static_cast<U>(
-        ParseEnum(field, cell, table, std::numeric_limits<U>::min(), static_cast<std::int64_t>(std::numeric_limits<U>::max()))));
+    // Bounds in 64 signed bits: an unsigned 64-bit enumeration reads up to INT64_MAX.
+    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<U>::max()) > static_cast<std::uint64_t>(INT64_MAX)
+                             ? INT64_MAX
+                             : static_cast<std::int64_t>(std::numeric_limits<U>::max());
+    return static_cast<E>(static_cast<U>(ParseEnum(field, cell, table, std::numeric_limits<U>::min(), max)));
 }
 
 // A list cell, element by element; an element's error names the whole cell.
