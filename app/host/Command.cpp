@@ -86,6 +86,17 @@ std::optional<double> ParseNumber(const std::string& word) {
     return value;
 }
 
+// Any number from_chars reads, nan and inf included, so the caller can say what is wrong with it.
+std::optional<double> ParseAnyNumber(const std::string& word) {
+    double value = 0.0;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ptr != end) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return word.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (ec != std::errc()) return std::nullopt;
+    return value;
+}
+
 std::optional<long> ParseCount(const std::string& word) {
     long value = 0;
     const char* end = word.data() + word.size();
@@ -109,7 +120,9 @@ bool Command::IsExpectation() const {
         case Kind::ExpectActive:
         case Kind::ExpectInactive:
         case Kind::ExpectLog:
-        case Kind::ExpectEvent: return true;
+        case Kind::ExpectEvent:
+        case Kind::ExpectRecord:
+        case Kind::ExpectMusic: return true;
         default: return false;
     }
 }
@@ -138,20 +151,41 @@ ParsedLine ParseLine(std::string_view raw) {
         return done("tap OBJECT");
     }
     if (verb == "pointer") {
-        constexpr const char* form = "pointer down|move|up X Y";
+        constexpr const char* form = "pointer down|move|up X Y | pointer down|move|up OBJECT";
         const auto phase = words.Next();
         if (phase == "down") command.kind = Kind::PointerDown;
         else if (phase == "move") command.kind = Kind::PointerMove;
         else if (phase == "up") command.kind = Kind::PointerUp;
         else return Usage(form);
-        const auto x = words.Next();
-        const auto y = words.Next();
-        const auto xv = x ? ParseNumber(*x) : std::nullopt;
-        const auto yv = y ? ParseNumber(*y) : std::nullopt;
+        auto first = words.Next();
+        if (!first || first->empty()) return Usage(form);
+        const auto second = words.Next();
+        if (!second) {
+            command.object = std::move(*first);
+            return done(form);
+        }
+        const auto xv = ParseAnyNumber(*first);
+        const auto yv = ParseAnyNumber(*second);
         if (!xv || !yv) return Usage(form);
+        // A coordinate the pointer cannot be at (nan, inf, or past a float's range) would reach
+        // every hit test and handler as garbage.
         command.x = static_cast<float>(*xv);
         command.y = static_cast<float>(*yv);
+        if (!std::isfinite(command.x) || !std::isfinite(command.y)) {
+            return Error("pointer: X and Y must be finite screen coordinates, not " + *first + " " + *second);
+        }
         return done(form);
+    }
+    if (verb == "restart") {
+        command.kind = Kind::Restart;
+        command.seconds = 0.0;
+        if (const auto word = words.Next()) {
+            const auto seconds = ParseNumber(*word);
+            if (!seconds) return Usage("restart [SECONDS]");
+            if (*seconds < 0) return Error("restart takes a time away of 0 seconds or more");
+            command.seconds = *seconds;
+        }
+        return done("restart [SECONDS]");
     }
     if (verb == "wait") {
         command.kind = Kind::Wait;
@@ -228,21 +262,44 @@ ParsedLine ParseLine(std::string_view raw) {
             if (command.text.empty()) return Error("expect log needs a text to look for");
             return ParsedLine{std::move(command), {}};
         }
-        if (what == "event") {
-            command.kind = Kind::ExpectEvent;
+        if (what == "event" || what == "record") {
+            const bool record = what == "record";
+            command.kind = record ? Kind::ExpectRecord : Kind::ExpectEvent;
+            const char* form = record ? "expect record BACKEND KIND NAME [K=V ...]" : "expect event NAME [K=V ...]";
+            if (record) {
+                auto backend = words.Next();
+                auto kind = words.Next();
+                if (!backend || backend->empty() || !kind || kind->empty()) return Usage(form);
+                command.backend = std::move(*backend);
+                command.recordKind = std::move(*kind);
+            }
             auto name = words.Next();
-            if (!name || name->empty()) return Usage("expect event NAME [K=V ...]");
+            if (!name || name->empty()) return Usage(form);
             command.text = std::move(*name);
             while (auto word = words.Next()) {
                 const auto eq = word->find('=');
                 if (eq == std::string::npos || eq == 0) {
-                    return Error("expect event: \"" + *word + "\" is not a K=V parameter");
+                    return Error("expect " + std::string(what->c_str()) + ": \"" + *word + "\" is not a K=V parameter");
                 }
                 command.params.emplace_back(word->substr(0, eq), word->substr(eq + 1));
             }
             return ParsedLine{std::move(command), {}};
         }
-        return Usage("expect text|active|inactive|log|event ...");
+        if (what == "music") {
+            constexpr const char* form = "expect music CLIP [PITCH] | expect music none";
+            command.kind = Kind::ExpectMusic;
+            auto clip = words.Next();
+            if (!clip || clip->empty()) return Usage(form);
+            if (*clip == "none") return done(form);
+            command.text = std::move(*clip);
+            if (const auto word = words.Next()) {
+                const auto pitch = ParseNumber(*word);
+                if (!pitch) return Error("expect music: the pitch \"" + *word + "\" is not a finite number");
+                command.pitch = *pitch;
+            }
+            return done(form);
+        }
+        return Usage("expect text|active|inactive|log|event|record|music ...");
     }
     return Error("unknown command \"" + verb + "\"");
 }

@@ -28,19 +28,26 @@ struct Command {
         ExpectInactive,
         ExpectLog,
         ExpectEvent,
+        ExpectRecord,
+        ExpectMusic,
+        Restart,
         Dump,
         Quit,
     };
 
     Kind kind = Kind::Dump;
     std::string line;        // the command as written, comment and outer blanks removed
-    std::string object;      // tap, expect text / active / inactive
-    std::string text;        // expect text, expect log; the event's name for expect event
-    float x = 0.f;           // pointer
+    std::string object;      // tap, expect text / active / inactive; pointer at an object's centre
+    std::string text;        // expect text, expect log; the record's name for expect event / record;
+                             // the clip for expect music (empty: nothing plays)
+    std::string backend;     // expect record
+    std::string recordKind;  // expect record: "event", "revenue", "user_property", ...
+    float x = 0.f;           // pointer, when no object is named
     float y = 0.f;
-    std::optional<double> seconds;  // wait; background when it comes back by itself
+    std::optional<double> seconds;  // wait; background when it comes back by itself; restart
+    std::optional<double> pitch;    // expect music
     long frames = 0;
-    std::vector<std::pair<std::string, std::string>> params;  // expect event, in the order written
+    std::vector<std::pair<std::string, std::string>> params;  // expect event / record, in the order written
 
     bool IsExpectation() const;
 };

@@ -1,8 +1,10 @@
 #include "host/Expect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/Lookup.h"
+#include "host/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/Recorder.h"
 #include "platform/ui/UI.h"
@@ -23,7 +25,7 @@ std::string EventText(const Platform::Sdk::BackendRecord& record) {
     return text + " (" + record.backend + ")";
 }
 
-bool HasParams(const Platform::Sdk::BackendRecord& record, const EventCursor::Params& wanted) {
+bool HasParams(const Platform::Sdk::BackendRecord& record, const RecordCursor::Params& wanted) {
     for (const auto& [key, value] : wanted) {
         const auto it = std::find_if(record.params.begin(), record.params.end(),
                                      [&](const auto& param) { return param.first == key; });
@@ -67,13 +69,17 @@ Check ExpectLog(std::string_view fragment) {
                        Platform::ToString(last.level) + "] " + last.text};
 }
 
-Check EventCursor::Expect(std::string_view name, const Params& params) {
+Check RecordCursor::Expect(std::string_view backend, std::string_view kind, std::string_view name,
+                           const Params& params) {
     const auto& records = Platform::Sdk::Recorder::Get().Records();
     const std::size_t start = std::min(next_, records.size());
+    auto sameKind = [&](const Platform::Sdk::BackendRecord& r) {
+        return r.kind == kind && (backend.empty() || r.backend == backend);
+    };
     std::vector<const Platform::Sdk::BackendRecord*> sameName;
     for (std::size_t i = start; i < records.size(); ++i) {
         const auto& record = records[i];
-        if (record.kind != "event" || record.name != name) continue;
+        if (!sameKind(record) || record.name != name) continue;
         if (HasParams(record, params)) {
             next_ = i + 1;
             return {};
@@ -87,21 +93,48 @@ Check EventCursor::Expect(std::string_view name, const Params& params) {
         if (sameName.size() > kShown) found += "; and " + std::to_string(sameName.size() - kShown) + " more";
         return {false, found};
     }
+    // expect event says "event", expect record names what it looked for in full.
+    const bool anyEvent = backend.empty() && kind == "event";
+    const std::string what = std::string(kind) + " " + std::string(name) +
+                             (backend.empty() ? "" : " at " + std::string(backend));
+    const std::string plural = anyEvent ? "events" : std::string(kind) + " records" +
+                                                          (backend.empty() ? "" : " at " + std::string(backend));
     const bool earlier = std::any_of(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(start),
-                                     [&](const auto& r) { return r.kind == "event" && r.name == name; });
-    std::string found = "no event " + std::string(name);
-    found += start > 0 ? " after the last matched event" : " received";
+                                     [&](const auto& r) { return sameKind(r) && r.name == name; });
+    std::string found = "no " + what;
+    found += start > 0 ? std::string(" after the last matched ") + (anyEvent ? "event" : "record") : " received";
     if (earlier) found += " (it came before that one)";
     std::vector<std::string> since;
     for (std::size_t i = start; i < records.size(); ++i) {
-        if (records[i].kind == "event") since.push_back(records[i].name);
+        if (sameKind(records[i])) since.push_back(records[i].name);
     }
-    if (since.empty()) return {false, found + "; no events since"};
-    found += "; events since: ";
+    if (since.empty()) return {false, found + "; no " + plural + " since"};
+    found += "; " + plural + " since: ";
     constexpr std::size_t kLast = 8;
     const std::size_t from = since.size() > kLast ? since.size() - kLast : 0;
     if (from > 0) found += "..., ";
     for (std::size_t i = from; i < since.size(); ++i) found += (i > from ? ", " : "") + since[i];
+    return {false, found};
+}
+
+Check ExpectMusic(std::string_view clip, std::optional<double> pitch) {
+    const auto sources = MusicSources();
+    const auto plays = [&](const Platform::AudioSource& s) {
+        return s.isPlaying() && s.clip.name == clip &&
+               (!pitch || std::abs(static_cast<double>(s.pitch) - *pitch) <= kPitchTolerance);
+    };
+    if (clip.empty()) {
+        for (const auto& source : sources) {
+            if (source->isPlaying()) return {false, MusicText(*source)};
+        }
+        return {};
+    }
+    if (sources.empty()) return {false, "no music source in the scene"};
+    for (const auto& source : sources) {
+        if (plays(*source)) return {};
+    }
+    std::string found;
+    for (const auto& source : sources) found += (found.empty() ? "" : "; ") + MusicText(*source);
     return {false, found};
 }
 

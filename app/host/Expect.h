@@ -2,6 +2,7 @@
 // The host's expectations. Each says whether it held and, when not, what was found instead.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,18 +22,28 @@ Check ExpectActive(std::string_view object, bool active);
 // Some line of the engine's log contains `fragment`.
 Check ExpectLog(std::string_view fragment);
 
-// Events the simulated back ends received, read in order: each match moves the cursor past the
-// event it matched, so a later expectation only looks at what came after.
-class EventCursor {
+// What the simulated back ends received, read in order with one cursor for events and every
+// other kind of record alike: each match moves the cursor past the record it matched, so a later
+// expectation only looks at what came after.
+class RecordCursor {
 public:
     using Params = std::vector<std::pair<std::string, std::string>>;
-    // An event `name` that has every K=V of `params` (values compared as text; other parameters
-    // may be there too).
-    Check Expect(std::string_view name, const Params& params);
+    // An event `name`, from any back end, that has every K=V of `params` (values compared as
+    // text; other parameters may be there too).
+    Check Expect(std::string_view name, const Params& params) { return Expect({}, "event", name, params); }
+    // The same for a record of `kind` that back end `backend` received (empty: any back end).
+    Check Expect(std::string_view backend, std::string_view kind, std::string_view name, const Params& params);
     std::size_t position() const { return next_; }
+    // A new engine keeps records of its own.
+    void Reset() { next_ = 0; }
 
 private:
     std::size_t next_ = 0;
 };
+
+// A music source of the scene plays `clip` (at `pitch`, within kPitchTolerance, when given); an
+// empty clip: no music source plays.
+inline constexpr double kPitchTolerance = 0.005;
+Check ExpectMusic(std::string_view clip, std::optional<double> pitch);
 
 }  // namespace Host

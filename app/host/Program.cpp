@@ -1,12 +1,17 @@
 #include "host/Program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 
@@ -72,6 +77,59 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     return seed;
 }
 
+std::string SecondsText(double seconds) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%g s", seconds);
+    return buf;
+}
+
+// log.txt, a line at a time as it arrives. A write that fails (a full disk) is said once on
+// stderr; the run goes on with the log kept in memory only from there.
+class LogFile {
+public:
+    LogFile(const fs::path& path, std::ostream& err) : path_(path), file_(path, std::ios::trunc), err_(err) {}
+    bool IsOpen() const { return file_.is_open(); }
+    void Write(const std::string& line) {
+        if (failed_) return;
+        file_ << line << '\n' << std::flush;
+        if (!file_) {
+            failed_ = true;
+            err_ << "plumvale: cannot write " << path_.string() << " (" << std::strerror(errno)
+                 << "); the rest of the log is not written to it\n"
+                 << std::flush;
+        }
+    }
+
+private:
+    fs::path path_;
+    std::ofstream file_;
+    std::ostream& err_;
+    bool failed_ = false;
+};
+
+// Standard input for a script, read straight from the descriptor so a read error (standard input
+// a folder, or a device that fails) fails the stream instead of looking like its end.
+class InputBuffer : public std::streambuf {
+public:
+    explicit InputBuffer(int fd) : fd_(fd) {}
+
+protected:
+    int_type underflow() override {
+        ssize_t n;
+        do {
+            n = ::read(fd_, buffer_, sizeof buffer_);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) throw std::ios_base::failure(std::strerror(errno));
+        if (n == 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    int fd_;
+    char buffer_[4096];
+};
+
 std::string BuildListNames(const std::vector<Platform::SceneInfo>& list) {
     std::string names;
     for (const auto& scene : list) names += (names.empty() ? "" : ", ") + scene.name;
@@ -135,37 +193,55 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         return kExitUsage;
     }
     // Declared before the engine, so what the engine logs while it shuts down is written too.
-    std::ofstream logFile(dataDir / "log.txt", std::ios::trunc);
-    if (!logFile) {
+    LogFile logFile(dataDir / "log.txt", err);
+    if (!logFile.IsOpen()) {
         err << "plumvale: cannot write " << (dataDir / "log.txt").string() << '\n';
         return kExitUsage;
     }
     std::ifstream scriptFile;
-    if (!options.script.empty() && options.script != "-") {
+    if (options.script == "-") {
+        struct stat input {};
+        if (::fstat(STDIN_FILENO, &input) == 0 && S_ISDIR(input.st_mode)) {
+            err << "plumvale: cannot read the script from standard input: it is a folder\n";
+            return kExitUsage;
+        }
+    } else if (!options.script.empty()) {
+        if (fs::is_directory(options.script, ec)) {
+            err << "plumvale: cannot read the script " << options.script << ": it is a folder\n";
+            return kExitUsage;
+        }
         scriptFile.open(options.script);
         if (!scriptFile) {
             err << "plumvale: cannot read the script " << options.script << '\n';
             return kExitUsage;
         }
     }
-
-    Platform::EngineOptions engineOptions;
-    engineOptions.seed = options.seed;
-    engineOptions.persistentDataPath = dataDir.string();
-    engineOptions.wallClockStart = options.clock ? *options.clock : LocalNow();
-    engineOptions.utcOffsetMinutes = UtcOffsetMinutesAt(engineOptions.wallClockStart);
-    Platform::Engine engine(engineOptions);
-    engine.log().SetSink([&logFile](const Platform::LogLine& line) {
-        logFile << '[' << Platform::ToString(line.level) << "] " << OneLine(line.text) << '\n' << std::flush;
-    });
+    std::string sdkFile;
     if (!options.sdkFile.empty()) {
         // Absolute, so the SDKs find it whatever the working folder is by then.
-        const fs::path sdkFile = fs::absolute(options.sdkFile, ec);
-        Platform::Sdk::SdkConfig::Get().file = ec ? options.sdkFile : sdkFile.string();
+        const fs::path absolute = fs::absolute(options.sdkFile, ec);
+        sdkFile = ec ? options.sdkFile : absolute.string();
     }
 
-    registerGame();
-    if (engine.buildList.empty()) {
+    // One engine per start of the app; a restart closes it and makes the next on the same data
+    // folder and SDK file, with the wall clock moved on by the time the app was closed.
+    std::unique_ptr<Platform::Engine> engine;
+    auto startEngine = [&](const DateTime& wallClock) {
+        Platform::EngineOptions engineOptions;
+        engineOptions.seed = options.seed;
+        engineOptions.persistentDataPath = dataDir.string();
+        engineOptions.wallClockStart = wallClock;
+        engineOptions.utcOffsetMinutes = UtcOffsetMinutesAt(wallClock);
+        engine = std::make_unique<Platform::Engine>(engineOptions);
+        engine->log().SetSink([&logFile](const Platform::LogLine& line) {
+            logFile.Write(std::string("[") + Platform::ToString(line.level) + "] " + OneLine(line.text));
+        });
+        if (!sdkFile.empty()) Platform::Sdk::SdkConfig::Get().file = sdkFile;
+        registerGame();
+    };
+
+    startEngine(options.clock ? *options.clock : LocalNow());
+    if (engine->buildList.empty()) {
         err << "plumvale: the build list is empty\n";
         return kExitUsage;
     }
@@ -173,21 +249,39 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
     if (!options.scene.empty()) {
         first = Platform::SceneManager::BuildIndexOf(options.scene);
         if (first < 0) {
-            err << "plumvale: no scene \"" << options.scene << "\" in the build list (" << BuildListNames(engine.buildList)
+            err << "plumvale: no scene \"" << options.scene << "\" in the build list (" << BuildListNames(engine->buildList)
                 << ")\n";
             return kExitUsage;
         }
     }
-    engine.Start(first);
+    engine->Start(first);
+
+    const Restarter restart = [&](double seconds) {
+        Platform::Engine& closing = *engine;
+        // As the system closes an app: it leaves the screen, then its quit hooks run; the engine
+        // going closes the stores. A game that quit by itself has had its hooks already.
+        if (!closing.device().quitRequested) {
+            if (!closing.InBackground()) closing.EnterBackground();
+            closing.Quit();
+        }
+        const DateTime wallClock = closing.WallNow().AddSeconds(seconds);
+        engine.reset();
+        logFile.Write("== restart: the app was closed for " + SecondsText(seconds) + " and starts again ==");
+        startEngine(wallClock);
+        engine->Start(first);
+        return std::string();
+    };
 
     int status = kExitOk;
     if (options.script.empty()) {
-        RunInteractive(STDIN_FILENO, out);
+        RunInteractive(STDIN_FILENO, out, restart);
     } else {
-        std::istream& script = options.script == "-" ? std::cin : scriptFile;
-        status = RunScript(script, out) == 0 ? kExitOk : kExitFailed;
+        InputBuffer standardInput(STDIN_FILENO);
+        std::istream fromStandardInput(&standardInput);
+        std::istream& script = options.script == "-" ? fromStandardInput : scriptFile;
+        status = RunScript(script, out, restart) == 0 ? kExitOk : kExitFailed;
     }
-    if (!engine.device().quitRequested) engine.Quit();
+    if (!engine->device().quitRequested) engine->Quit();
     return status;
 }
 

@@ -35,7 +35,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 // Makes an engine on the options (the SDK file goes to Platform::Sdk::SdkConfig), lets
 // `registerGame` set its build list and templates, starts the first scene and runs the script or
 // the terminal session. The engine's log goes to <data folder>/log.txt, line by line as it
-// arrives. Returns the exit status.
+// arrives (a write that fails is said once on `err`, and the run goes on). A "restart" closes the
+// engine and makes the next one the same way, on the same log. Returns the exit status.
 int Run(const Options& options, const std::function<void()>& registerGame, std::ostream& out, std::ostream& err);
 
 }  // namespace Host

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 #include "host/Lookup.h"
 #include "host/Screen.h"
+#include "host/Sound.h"
 #include "platform/engine/Engine.h"
+#include "platform/media/Audio.h"
 #include "platform/ui/UI.h"
 
 namespace Host {
@@ -24,22 +27,94 @@ Result FromCheck(Check check) { return {check.held, std::move(check.found)}; }
 
 constexpr const char* kAway = "the app is in the background (send it to the foreground first)";
 
+// The point a finger puts on the object: the centre of its rectangle on screen.
+Platform::Vector2 CentreOf(const Platform::GameObject& object) {
+    const Platform::Rect r = object.transform().WorldRect();
+    return {r.x + r.width / 2.f, r.y + r.height / 2.f};
+}
+
+bool IsSelfOrChild(const Platform::GameObject* object, const Platform::GameObject* ancestor) {
+    for (const Platform::GameObject* o = object; o; o = o->parent().Get()) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+// The first enabled component on the object or above it that hears the pointer that way.
+template <class Handler>
+Handler* HandlerOn(Platform::GameObject& target) {
+    for (Platform::GameObject* o = &target; o; o = o->parent().Get()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            Platform::Component* c = o->ComponentAt(i);
+            if (auto* b = dynamic_cast<Platform::Behaviour*>(c); b && !b->enabled()) continue;
+            if (auto* h = dynamic_cast<Handler*>(c)) return h;
+        }
+    }
+    return nullptr;
+}
+
+bool HearsATap(Platform::GameObject& target) {
+    return HandlerOn<Platform::IPointerDownHandler>(target) || HandlerOn<Platform::IPointerUpHandler>(target) ||
+           HandlerOn<Platform::IPointerClickHandler>(target);
+}
+
 }  // namespace
 
+// A finger on the object's centre: the pointer goes down, a frame runs (what watches the pointer
+// sees it held), and it comes up, which clicks what it went down on. When the object does not
+// catch the pointer there (something drawn above it, or nothing to hit), the press, release and
+// click go to the object itself, with the same frame between, and the pointer stays as it was.
 Result Session::Tap(const std::string& name) {
     const Lookup found = FindObject(name);
     if (!found) return Failed(found.error);
     Platform::GameObject& target = *found.object;
     const std::string path = PathOf(target);
     if (!target.activeInHierarchy()) return Failed(path + " is inactive");
-    if (auto button = target.GetComponent<Platform::Button>()) {
-        if (!button->Press()) return Failed(path + " is not interactable");
-        return {};
-    }
     if (auto selectable = target.GetComponent<Platform::Selectable>(); selectable && !selectable->IsInteractable()) {
         return Failed(path + " is not interactable");
     }
-    if (!Platform::PointerInput::Tap(target)) return Failed("nothing on " + path + " or above it hears a tap");
+    if (!HearsATap(target)) return Failed("nothing on " + path + " or above it hears a tap");
+    const Platform::Vector2 at = CentreOf(target);
+    const auto hit = Platform::RaycastUI(at);
+    const bool reaches = hit && IsSelfOrChild(hit.Get(), &target);
+    const Platform::Ref<Platform::GameObject> pressed(&target);
+    const Platform::PointerEventData data{at, at, {}};
+
+    if (reaches) Platform::PointerInput::Down(at);
+    else if (auto* h = HandlerOn<Platform::IPointerDownHandler>(target)) h->OnPointerDown(data);
+    Platform::Engine::Current().StepFrame();
+    if (reaches) {
+        Platform::PointerInput::Up(at);
+        return {};
+    }
+    if (!pressed) return {};
+    if (auto* h = HandlerOn<Platform::IPointerUpHandler>(*pressed)) h->OnPointerUp(data);
+    if (!pressed || !pressed->activeInHierarchy()) return {};
+    if (auto* h = HandlerOn<Platform::IPointerClickHandler>(*pressed)) h->OnPointerClick(data);
+    return {};
+}
+
+Result Session::Pointer(const Command& command) {
+    Platform::Vector2 at{command.x, command.y};
+    if (!command.object.empty()) {
+        const Lookup found = FindObject(command.object);
+        if (!found) return Failed(found.error);
+        if (!found.object->activeInHierarchy()) return Failed(PathOf(*found.object) + " is inactive");
+        at = CentreOf(*found.object);
+    }
+    if (command.kind == Kind::PointerDown) Platform::PointerInput::Down(at);
+    else if (command.kind == Kind::PointerMove) Platform::PointerInput::Move(at);
+    else Platform::PointerInput::Up(at);
+    return {};
+}
+
+Result Session::Restart(double seconds) {
+    if (!restart_) return Failed("restart needs the program around the engine");
+    if (std::string why = restart_(seconds); !why.empty()) return Failed(std::move(why));
+    // What was shown and matched belonged to the engine that is gone.
+    records_.Reset();
+    logShown_ = 0;
+    effectsShown_ = 0;
     return {};
 }
 
@@ -52,14 +127,9 @@ Result Session::Run(const Command& command) {
             return Tap(command.object);
         case Kind::PointerDown:
         case Kind::PointerMove:
-        case Kind::PointerUp: {
+        case Kind::PointerUp:
             if (away) return Failed(kAway);
-            const Platform::Vector2 at{command.x, command.y};
-            if (command.kind == Kind::PointerDown) Platform::PointerInput::Down(at);
-            else if (command.kind == Kind::PointerMove) Platform::PointerInput::Move(at);
-            else Platform::PointerInput::Up(at);
-            return {};
-        }
+            return Pointer(command);
         case Kind::Wait:
             // No frames run in the background; the time away passes all the same.
             if (away) engine.AdvanceRealTime(*command.seconds);
@@ -91,7 +161,11 @@ Result Session::Run(const Command& command) {
         case Kind::ExpectActive: return FromCheck(ExpectActive(command.object, true));
         case Kind::ExpectInactive: return FromCheck(ExpectActive(command.object, false));
         case Kind::ExpectLog: return FromCheck(ExpectLog(command.text));
-        case Kind::ExpectEvent: return FromCheck(events_.Expect(command.text, command.params));
+        case Kind::ExpectEvent: return FromCheck(records_.Expect(command.text, command.params));
+        case Kind::ExpectRecord:
+            return FromCheck(records_.Expect(command.backend, command.recordKind, command.text, command.params));
+        case Kind::ExpectMusic: return FromCheck(ExpectMusic(command.text, command.pitch));
+        case Kind::Restart: return Restart(*command.seconds);
         case Kind::Dump: Show(); return {};
         case Kind::Quit: return {};
     }
@@ -100,6 +174,16 @@ Result Session::Run(const Command& command) {
 
 void Session::Show() {
     PrintScreen(out_);
+    for (const auto& source : MusicSources()) out_ << "music: " << MusicText(*source) << '\n';
+    const auto& effects = Platform::SoundLibrary::History();
+    if (effectsShown_ > effects.size()) effectsShown_ = 0;
+    if (effectsShown_ < effects.size()) {
+        out_ << "effects:";
+        for (const char* separator = " "; effectsShown_ < effects.size(); ++effectsShown_, separator = ", ") {
+            out_ << separator << effects[effectsShown_];
+        }
+        out_ << '\n';
+    }
     const auto& lines = Platform::Engine::Current().log().Lines();
     if (logShown_ > lines.size()) logShown_ = 0;  // the log was cleared
     for (; logShown_ < lines.size(); ++logShown_) {
@@ -108,9 +192,8 @@ void Session::Show() {
     out_.flush();
 }
 
-int RunScript(std::istream& script, std::ostream& out) {
-    Platform::Engine& engine = Platform::Engine::Current();
-    Session session(out);
+int RunScript(std::istream& script, std::ostream& out, const Restarter& restart) {
+    Session session(out, restart);
     int failures = 0;
     int expectations = 0;
     int lineNumber = 0;
@@ -129,8 +212,12 @@ int RunScript(std::istream& script, std::ostream& out) {
         const Command& command = *parsed.command;
         if (quitAt) {
             if (command.kind == Kind::Quit) break;
-            ++notRun;
-            continue;
+            // The player may start the game again after it closed itself.
+            if (command.kind != Kind::Restart || notRun > 0) {
+                ++notRun;
+                continue;
+            }
+            quitAt = 0;
         }
         if (command.IsExpectation()) ++expectations;
         const Result result = session.Run(command);
@@ -139,7 +226,11 @@ int RunScript(std::istream& script, std::ostream& out) {
             out << "line " << lineNumber << ": " << command.line << ": " << result.message << '\n';
         }
         if (command.kind == Kind::Quit) break;
-        if (engine.device().quitRequested) quitAt = lineNumber;
+        if (Platform::Engine::Current().device().quitRequested) quitAt = lineNumber;
+    }
+    if (script.bad()) {
+        ++failures;
+        out << "line " << lineNumber + 1 << ": the script could not be read from here on\n";
     }
     if (notRun > 0) {
         ++failures;
@@ -155,10 +246,9 @@ int RunScript(std::istream& script, std::ostream& out) {
     return failures;
 }
 
-void RunInteractive(int fd, std::ostream& out) {
+void RunInteractive(int fd, std::ostream& out, const Restarter& restart) {
     using Clock = std::chrono::steady_clock;
-    Platform::Engine& engine = Platform::Engine::Current();
-    Session session(out);
+    Session session(out, restart);
     session.Show();
     out << "> " << std::flush;
 
@@ -175,7 +265,7 @@ void RunInteractive(int fd, std::ostream& out) {
             if (!result.ok) out << "failed: " << result.message << '\n';
             else if (command.IsExpectation()) out << "ok\n";
             if (command.kind != Kind::Dump) session.Show();
-            if (engine.device().quitRequested) return false;
+            if (Platform::Engine::Current().device().quitRequested) return false;
         }
         out << "> " << std::flush;
         return true;
@@ -210,10 +300,12 @@ void RunInteractive(int fd, std::ostream& out) {
 
     auto nextFrame = Clock::now();
     for (;;) {
-        const int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 60;
+        const int target = Platform::Engine::Current().clock().targetFrameRate;
+        const int fps = target > 0 ? target : 60;
         const double period = 1.0 / fps;
         nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
         if (!readUntil(nextFrame)) break;
+        Platform::Engine& engine = Platform::Engine::Current();  // a restart makes a new one
         if (engine.InBackground()) engine.AdvanceRealTime(period);
         else engine.Step(period);
         if (engine.device().quitRequested) break;

@@ -10,11 +10,12 @@ namespace Plumvale::Content {
 
 namespace {
 
-// The first scene: the services and the game manager, which survive scene loads, and the
-// start-up screen, which moves on to home.
+// The first scene: the services, the game manager and the reminders, which survive scene loads,
+// and the start-up screen, which moves on to home.
 void BuildLoading() {
     BuildServices();
     BuildGameManager();
+    BuildNotifications();
     BuildLoadingScreen();
 }
 

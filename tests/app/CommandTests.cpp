@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"expect event ad_impression ad_format=banner value=0.02 who=\"Ann Lee\" q=a=b", Kind::ExpectEvent, "",
                  "ad_impression",
                  {{"ad_format", "banner"}, {"value", "0.02"}, {"who", "Ann Lee"}, {"q", "a=b"}}},
-        GoodLine{"expect event e empty=", Kind::ExpectEvent, "", "e", {{"empty", ""}}}));
+        GoodLine{"expect event e empty=", Kind::ExpectEvent, "", "e", {{"empty", ""}}},
+        GoodLine{"pointer down BtnPlay", Kind::PointerDown, "BtnPlay", ""},
+        GoodLine{"pointer move \"Drag Pad\"", Kind::PointerMove, "Drag Pad", ""},
+        GoodLine{"pointer up Canvas/Pad", Kind::PointerUp, "Canvas/Pad", ""},
+        GoodLine{"restart", Kind::Restart, "", ""},
+        GoodLine{"expect music none", Kind::ExpectMusic, "", ""},
+        GoodLine{"expect music Audio/Music/win_1", Kind::ExpectMusic, "", "Audio/Music/win_1"}));
 
 TEST(ParseLine, ReadsNumbersOfTimeAndPointer) {
     auto wait = ParseLine("wait 0.25").command;
@@ -80,6 +86,30 @@ TEST(ParseLine, ReadsNumbersOfTimeAndPointer) {
     EXPECT_FLOAT_EQ(drag->y, 1920.f);
     EXPECT_EQ(ParseLine("pointer down 1 2").command->kind, Kind::PointerDown);
     EXPECT_EQ(ParseLine("pointer up 1 2").command->kind, Kind::PointerUp);
+}
+
+TEST(ParseLine, ReadsRecordsMusicAndRestart) {
+    auto record = ParseLine("expect record appsflyer revenue ad_revenue value=0.02 who=\"Ann Lee\"").command;
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, Kind::ExpectRecord);
+    EXPECT_TRUE(record->IsExpectation());
+    EXPECT_EQ(record->backend, "appsflyer");
+    EXPECT_EQ(record->recordKind, "revenue");
+    EXPECT_EQ(record->text, "ad_revenue");
+    EXPECT_EQ(record->params, (std::vector<std::pair<std::string, std::string>>{{"value", "0.02"}, {"who", "Ann Lee"}}));
+
+    auto music = ParseLine("expect music Audio/Music/win_1 1.25").command;
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->IsExpectation());
+    ASSERT_TRUE(music->pitch);
+    EXPECT_DOUBLE_EQ(*music->pitch, 1.25);
+    EXPECT_FALSE(ParseLine("expect music Audio/Music/win_1").command->pitch);
+
+    auto now = ParseLine("restart").command;
+    ASSERT_TRUE(now);
+    EXPECT_FALSE(now->IsExpectation());
+    EXPECT_DOUBLE_EQ(*now->seconds, 0.0);
+    EXPECT_DOUBLE_EQ(*ParseLine("restart 86400.5").command->seconds, 86400.5);
 }
 
 TEST(ParseLine, KeepsTheCommandAsWrittenWithoutItsComment) {
@@ -112,8 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"jump", "unknown command \"jump\""}, BadLine{"Tap BtnPlay", "unknown command \"Tap\""},
                       BadLine{"tap", "usage: tap OBJECT"}, BadLine{"tap A B", "usage: tap OBJECT"},
                       BadLine{"tap \"\"", "usage: tap OBJECT"}, BadLine{"pointer press 1 2", "usage: pointer"},
-                      BadLine{"pointer down 1", "usage: pointer"}, BadLine{"pointer down x 2", "usage: pointer"},
-                      BadLine{"pointer down nan 2", "usage: pointer"}, BadLine{"wait", "usage: wait SECONDS"},
+                      BadLine{"pointer down", "usage: pointer"}, BadLine{"pointer down x 2", "usage: pointer"},
+                      BadLine{"pointer down A B C", "usage: pointer"},
+                      BadLine{"pointer down nan 2", "X and Y must be finite screen coordinates, not nan 2"},
+                      BadLine{"pointer move 4 -inf", "must be finite"}, BadLine{"pointer up 1e39 0", "must be finite"},
+                      BadLine{"pointer up 0 1e400", "must be finite"},
+                      BadLine{"restart -1", "restart takes a time away of 0 seconds or more"},
+                      BadLine{"restart soon", "usage: restart [SECONDS]"}, BadLine{"restart nan", "usage: restart"},
+                      BadLine{"restart 1 2", "usage: restart [SECONDS]"},
+                      BadLine{"expect record", "usage: expect record BACKEND KIND NAME"},
+                      BadLine{"expect record firebase event", "usage: expect record BACKEND KIND NAME"},
+                      BadLine{"expect record firebase event greet count", "expect record: \"count\" is not a K=V"},
+                      BadLine{"expect music", "usage: expect music CLIP [PITCH] | expect music none"},
+                      BadLine{"expect music none 1", "usage: expect music"},
+                      BadLine{"expect music theme fast", "the pitch \"fast\" is not a finite number"},
+                      BadLine{"expect music theme inf", "is not a finite number"},
+                      BadLine{"expect music theme 1 2", "usage: expect music"}, BadLine{"wait", "usage: wait SECONDS"},
                       BadLine{"wait soon", "usage: wait SECONDS"}, BadLine{"wait 1s", "usage: wait SECONDS"},
                       BadLine{"wait -1", "wait takes between 0 and 86400 seconds"},
                       BadLine{"wait 1e9", "wait takes between 0 and 86400 seconds"},
@@ -122,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"background -5", "0 seconds or more"}, BadLine{"background 1 2", "usage: background"},
                       BadLine{"foreground now", "usage: foreground"}, BadLine{"net maybe", "usage: net off|on"},
                       BadLine{"net", "usage: net off|on"}, BadLine{"dump all", "usage: dump"},
-                      BadLine{"expect", "usage: expect text|active|inactive|log|event"},
-                      BadLine{"expect visible X", "usage: expect text|active|inactive|log|event"},
+                      BadLine{"expect", "usage: expect text|active|inactive|log|event|record|music"},
+                      BadLine{"expect visible X", "usage: expect text|active|inactive|log|event|record|music"},
                       BadLine{"expect text Title", "usage: expect text OBJECT TEXT"},
                       BadLine{"expect active", "usage: expect active OBJECT"},
                       BadLine{"expect inactive A B", "usage: expect inactive OBJECT"},

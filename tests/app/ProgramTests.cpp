@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -9,7 +12,9 @@
 
 #include "host/Program.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/Recorder.h"
 #include "platform/sdk/SdkConfig.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
 
@@ -102,13 +107,32 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsWell) {
 
 // --- a whole run ---------------------------------------------------------------------------------
 
-// A build list whose scenes show what the run set up: the wall clock, a draw of the random source
-// and the SDK file, and log a line with a line break in it.
+// A build list whose scenes show what the run set up: the wall clock, a draw of the random source,
+// the SDK file and how many times the app started on this data folder (kept in the preferences,
+// sent as an event "start" with run=N), and log a line with a line break in it. The "First"
+// scene quits the app when its "Quit" object is tapped.
+class Quitter : public Behaviour, public IPointerClickHandler {
+public:
+    void OnPointerClick(const PointerEventData&) override { Application::Quit(); }
+};
+
+class QuitHook : public Behaviour {
+public:
+    void OnApplicationQuit() override { PlayerPrefs::SetInt("quits", PlayerPrefs::GetInt("quits") + 1); }
+};
+
 void RegisterProbeScenes() {
     SceneManager::SetBuildList({
         {"First",
          [] {
              auto root = GameObject::Create("Root");
+             const int runs = PlayerPrefs::GetInt("runs") + 1;
+             PlayerPrefs::SetInt("runs", runs);
+             GameObject::Create("Runs", root)->AddComponent<Text>()->text = std::to_string(runs);
+             GameObject::Create("Quits", root)->AddComponent<Text>()->text = std::to_string(PlayerPrefs::GetInt("quits"));
+             Sdk::Recorder::Get().Add("firebase", "event", "start", {{"run", std::int64_t{runs}}});
+             root->AddComponent<QuitHook>();
+             GameObject::Create("Quit", root)->AddComponent<Quitter>();
              GameObject::Create("Clock", root)->AddComponent<Text>()->text = WallClock::Now().ToIsoString();
              GameObject::Create("Draw", root)->AddComponent<Text>()->text = std::to_string(Random::Range(0, 1'000'000));
              GameObject::Create("Sdk", root)->AddComponent<Text>()->text =
@@ -137,8 +161,9 @@ protected:
         const int status = Host::Run(options, RegisterProbeScenes, out, err);
         return {status, out.str(), err.str()};
     }
-    std::string LogFile() const {
-        std::ifstream in(dir_.path() / "data" / "log.txt");
+    std::string LogFile() const { return Read(dir_.path() / "data" / "log.txt"); }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -157,6 +182,119 @@ TEST_F(HostRun, ExitsWellWhenEveryExpectationHoldsAndBadlyOtherwise) {
 TEST_F(HostRun, WritesTheEngineLogToTheDataFolderOneLineEach) {
     ASSERT_EQ(Run("wait 0.1\n").status, Host::kExitOk);
     EXPECT_EQ(LogFile(), "[warning] first\\nscene\n");
+}
+
+TEST_F(HostRun, ALogFileThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+    std::filesystem::create_directories(dir_.path() / "data");
+    std::filesystem::create_symlink("/dev/full", dir_.path() / "data" / "log.txt");
+    const auto run = Run("wait 0.1\nrestart\nexpect text Runs 2\nexpect log first\n");
+    EXPECT_EQ(run.status, Host::kExitOk) << run.out;
+    std::size_t reports = 0;
+    for (std::size_t at = 0; (at = run.err.find("cannot write", at)) != std::string::npos; ++at) ++reports;
+    EXPECT_EQ(reports, 1u) << run.err;
+    EXPECT_NE(run.err.find("the rest of the log is not written to it"), std::string::npos) << run.err;
+}
+
+TEST_F(HostRun, AScriptThatIsAFolderIsRefused) {
+    std::filesystem::create_directories(dir_.path() / "folder.plv");
+    Host::Options options;
+    options.dataDir = (dir_.path() / "data").string();
+    options.script = (dir_.path() / "folder.plv").string();
+    options.clock = DateTime::FromParts(2026, 3, 1, 10, 0, 0, DateTime::Kind::Local);
+    std::ostringstream out, err;
+    EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitUsage);
+    EXPECT_NE(err.str().find("cannot read the script " + options.script + ": it is a folder"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("ok:"), std::string::npos) << out.str();
+}
+
+// Standard input replaced for one test: a descriptor of `path` opened with `flags`.
+class StandardInputFrom {
+public:
+    StandardInputFrom(const char* path, int flags) : saved_(::dup(STDIN_FILENO)) {
+        const int fd = ::open(path, flags);
+        EXPECT_GE(fd, 0) << path;
+        ::dup2(fd, STDIN_FILENO);
+        ::close(fd);
+    }
+    ~StandardInputFrom() {
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+TEST_F(HostRun, AScriptOnStandardInputThatCannotBeReadFails) {
+    Host::Options options;
+    options.dataDir = (dir_.path() / "data").string();
+    options.script = "-";
+    options.clock = DateTime::FromParts(2026, 3, 1, 10, 0, 0, DateTime::Kind::Local);
+    {
+        StandardInputFrom folder(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+        std::ostringstream out, err;
+        EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitUsage);
+        EXPECT_NE(err.str().find("cannot read the script from standard input: it is a folder"), std::string::npos)
+            << err.str();
+    }
+    {
+        StandardInputFrom writeOnly("/dev/null", O_WRONLY);
+        std::ostringstream out, err;
+        EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitFailed);
+        EXPECT_NE(out.str().find("line 1: the script could not be read from here on"), std::string::npos) << out.str();
+    }
+}
+
+// --- restart ---------------------------------------------------------------------------------------
+
+TEST_F(HostRun, RestartStartsAFreshEngineOnTheSameDataWithTheClockMovedOn) {
+    Host::Options options;
+    options.sdkFile = "/etc/sdk.json";
+    const auto run = Run(
+        "wait 2\n"
+        "expect text Runs 1\n"
+        "restart 3598\n"
+        "expect text Runs 2\n"
+        "expect text Quits 1\n"                             // the quit hook ran and was stored
+        "expect text Clock 2026-03-01T11:00:00.0000000\n"   // 10:00:02 and 3598 s away
+        "expect text Sdk /etc/sdk.json\n"
+        "restart\n"
+        "expect text Runs 3\n",
+        options);
+    EXPECT_EQ(run.status, Host::kExitOk) << run.out;
+}
+
+TEST_F(HostRun, AfterARestartExpectationsSeeTheNewRunOnly) {
+    const auto run = Run(
+        "expect event start run=1\n"
+        "restart\n"
+        "expect event start run=2\n"
+        "expect event start run=1\n"
+        "expect log first\n");
+    EXPECT_EQ(run.status, Host::kExitFailed);
+    EXPECT_NE(run.out.find("line 4: expect event start run=1: no event start after the last matched event"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("FAILED: 1 failure"), std::string::npos) << run.out;
+}
+
+TEST_F(HostRun, TheLogAndTheBackEndFilesRunOnAcrossARestart) {
+    ASSERT_EQ(Run("wait 1\nrestart 60\nwait 0.5\n").status, Host::kExitOk);
+    EXPECT_EQ(LogFile(),
+              "[warning] first\\nscene\n"
+              "== restart: the app was closed for 60 s and starts again ==\n"
+              "[warning] first\\nscene\n");
+    const std::string records = Read(dir_.path() / "data" / "backends" / "firebase.jsonl");
+    EXPECT_NE(records.find("\"run\",1]"), std::string::npos) << records;
+    EXPECT_NE(records.find("\"run\",2]"), std::string::npos) << records;
+}
+
+TEST_F(HostRun, ThePlayerMayStartTheAppAgainAfterItQuitItself) {
+    EXPECT_EQ(Run("tap Quit\nrestart\nexpect text Runs 2\n").status, Host::kExitOk);
+    const auto late = Run("tap Quit\nexpect text Runs 1\nrestart\nexpect text Runs 2\n");
+    EXPECT_EQ(late.status, Host::kExitFailed);
+    EXPECT_NE(late.out.find("line 1: the game quit; 3 commands after it did not run"), std::string::npos) << late.out;
 }
 
 TEST_F(HostRun, StartsOnTheSceneAsked) {
@@ -178,7 +316,9 @@ TEST_F(HostRun, TheSeedDecidesTheRandomSource) {
     options.seed = 7;
     auto draw = [&](std::uint64_t seed) {
         options.seed = seed;
-        return Run("dump\n", options).out;
+        const std::string shown = Run("dump\n", options).out;
+        const auto at = shown.find("Draw: ");
+        return shown.substr(at, shown.find('\n', at) - at);
     };
     EXPECT_EQ(draw(7), draw(7));
     EXPECT_NE(draw(7), draw(8));

@@ -133,7 +133,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 4: frames 1: no frames run while the app is in the background"}},
         ScriptCase{"WhenTheGameQuitsTheRestDoesNotRun", "tap BtnExit\nexpect text Title Hello\n# done\ndump\nquit\n", 1,
                    {"line 1: the game quit; 2 commands after it did not run"}},
-        ScriptCase{"AGameThatQuitsOnTheLastLinePasses", "expect text Title Hello\ntap BtnExit\n", 0, {}}),
+        ScriptCase{"AGameThatQuitsOnTheLastLinePasses", "expect text Title Hello\ntap BtnExit\n", 0, {}},
+        ScriptCase{"ACoveredButtonStillGetsItsClick", "tap BtnUnder\nexpect text Title Under\n", 0, {}},
+        ScriptCase{"PointerAtAnObjectsCentreClicksIt", "pointer down BtnGreet\npointer up BtnGreet\nexpect text Title Clicked\n",
+                   0, {}},
+        ScriptCase{"PointerAtAMissingOrInactiveObjectFails",
+                   "pointer down Nobody\npointer move Inner\npointer up Label\n", 3,
+                   {"line 1: pointer down Nobody: no object named \"Nobody\"",
+                    "line 2: pointer move Inner: Canvas/Panel/Inner is inactive", "line 3: pointer up Label: \"Label\" is ambiguous"}},
+        ScriptCase{"ANonFinitePointerIsRefused", "pointer down inf 460\npointer up 540 nan\n", 2,
+                   {"line 1: pointer: X and Y must be finite screen coordinates, not inf 460",
+                    "line 2: pointer: X and Y must be finite screen coordinates, not 540 nan"}},
+        ScriptCase{"ExpectRecordFindsAnyKindAtItsBackEnd",
+                   "tap BtnBuy\nexpect record appsflyer revenue purchase value=1.99 currency=USD\n"
+                   "expect record firebase user_property buyer value=yes\n",
+                   0, {"ok: 2 expectations held"}},
+        ScriptCase{"ExpectRecordOfAnEventIsExpectEventAtOneBackEnd",
+                   "tap BtnGreet\nexpect record firebase event greet who=\"Ann Lee\"\n", 0, {}},
+        ScriptCase{"ExpectRecordAtAnotherBackEndFails", "tap BtnBuy\nexpect record firebase revenue purchase\n", 1,
+                   {"line 2: expect record firebase revenue purchase: no revenue purchase at firebase received; no "
+                    "revenue records at firebase since"}},
+        ScriptCase{"ExpectRecordShowsTheRecordsOfThatName", "tap BtnBuy\nexpect record appsflyer revenue purchase value=2\n",
+                   1, {"received purchase value=1.99 currency=USD (appsflyer)"}},
+        ScriptCase{"RecordsAndEventsShareOneCursor",
+                   "tap BtnGreet\ntap BtnBuy\nexpect record appsflyer revenue purchase\nexpect event greet\n", 1,
+                   {"line 4: expect event greet: no event greet after the last matched event (it came before that one); "
+                    "no events since"}},
+        ScriptCase{"ExpectMusicNoneHoldsWhileNothingPlays", "expect music none\n", 0, {}},
+        ScriptCase{"ExpectMusicOfAStoppedSourceSaysWhatItHolds", "expect music Audio/Music/theme\n", 1,
+                   {"line 1: expect music Audio/Music/theme: Audio/Music/theme, stopped, pitch 1.00"}},
+        ScriptCase{"ExpectMusicComparesClipAndPitch",
+                   "tap BtnMusic\nexpect music Audio/Music/theme\nexpect music Audio/Music/theme 1.25\n"
+                   "expect music Audio/Music/theme 1.249\nexpect music Audio/Music/theme 1\nexpect music theme\n"
+                   "expect music none\n",
+                   3,
+                   {"line 5: expect music Audio/Music/theme 1: Audio/Music/theme, playing, pitch 1.25",
+                    "line 6: expect music theme: Audio/Music/theme, playing", "line 7: expect music none: Audio/Music/theme"}},
+        ScriptCase{"RestartNeedsTheProgram", "restart 5\n", 1,
+                   {"line 1: restart 5: restart needs the program around the engine"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- what the commands do to the engine -------------------------------------------------------
@@ -191,16 +228,92 @@ TEST_F(HostSession, TheEventCursorCarriesAcrossCommandsOfOneSession) {
     EXPECT_TRUE(run("expect event greet count=2").ok);
 }
 
+TEST_F(HostSession, TapHoldsThePointerDownThroughAFrameAtTheCentre) {
+    const long before = engine().clock().frameCount;
+    ASSERT_EQ(Script("tap BtnGreet\n").failures, 0);
+    EXPECT_EQ(engine().clock().frameCount - before, 1) << "one frame between press and release";
+    EXPECT_EQ(journal_, (Testing::HostJournal{"held"}));
+    EXPECT_FALSE(PointerInput::IsDown());
+    EXPECT_EQ(PointerInput::Position(), (Vector2{540.f, 1260.f}));
+    EXPECT_EQ(Host::FindObject("Title").object->GetComponent<Text>()->text, "Clicked");
+}
+
+TEST_F(HostSession, TapOnAPadThatHearsThePointerPressesAndReleasesIt) {
+    ASSERT_EQ(Script("tap Pad\n").failures, 0);
+    EXPECT_EQ(journal_, (Testing::HostJournal{"pointer down", "held", "pointer up"}));
+}
+
+TEST_F(HostSession, ACoveredTapGoesToTheObjectWithoutMovingThePointer) {
+    ASSERT_EQ(Script("tap BtnUnder\n").failures, 0);
+    EXPECT_EQ(engine().clock().frameCount, 1);
+    EXPECT_TRUE(journal_.empty()) << "the pointer was not seen down";
+}
+
+TEST_F(HostSession, PointerStepsAtObjectsDrag) {
+    ASSERT_EQ(Script("pointer down Pad\nframes 1\npointer move Title\npointer up Title\n").failures, 0);
+    EXPECT_EQ(journal_, (Testing::HostJournal{"pointer down", "held", "drag 960", "pointer up"}));
+}
+
+TEST_F(HostSession, ExpectMusicWithoutASourceSaysSo) {
+    Host::FindObject("Music").object->SetActive(false);
+    const auto result = Script("expect music Audio/Music/theme\nexpect music none\n");
+    EXPECT_EQ(result.failures, 1);
+    EXPECT_NE(result.output.find("line 1: expect music Audio/Music/theme: no music source in the scene"), std::string::npos)
+        << result.output;
+}
+
+TEST_F(HostSession, RestartHandsTheTimeAwayToTheProgramAndStartsTheCursorsAgain) {
+    std::vector<double> restarts;
+    const Host::Restarter restart = [&](double seconds) {
+        restarts.push_back(seconds);
+        return restarts.size() == 2 ? std::string("the app would not start") : std::string();
+    };
+    std::istringstream in(
+        "tap BtnGreet\ntap BtnBeep\nexpect event greet\ndump\n"
+        "restart 90\n"
+        "expect event greet\ndump\n"  // the engine here stays, so what it had is seen again
+        "restart\n");
+    std::ostringstream out;
+    EXPECT_EQ(Host::RunScript(in, out, restart), 1);
+    EXPECT_EQ(restarts, (std::vector<double>{90.0, 0.0}));
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("line 8: restart: the app would not start"), std::string::npos) << shown;
+    std::size_t effects = 0;
+    for (std::size_t at = 0; (at = shown.find("effects: Audio/UI/beep\n", at)) != std::string::npos; ++at) ++effects;
+    EXPECT_EQ(effects, 2u) << shown;
+}
+
+// A stream that gives some lines and then fails to read, as a folder or a broken disk would.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string head) : head_(std::move(head)) { setg(head_.data(), head_.data(), head_.data() + head_.size()); }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string head_;
+};
+
+TEST_F(HostSession, AScriptThatCannotBeReadToItsEndFails) {
+    FailingBuffer buffer("expect text Title Hello\n");
+    std::istream in(&buffer);
+    std::ostringstream out;
+    EXPECT_EQ(Host::RunScript(in, out), 1);
+    EXPECT_NE(out.str().find("line 2: the script could not be read from here on"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("FAILED: 1 failure"), std::string::npos) << out.str();
+}
+
 // --- the screen --------------------------------------------------------------------------------
 
 TEST_F(HostSession, DumpShowsActiveObjectsByDepthThenTheSurvivingSetAndNewLogLines) {
-    const auto first = Script("tap BtnGreet\ndump\n");
+    const auto first = Script("tap BtnGreet\ntap BtnBeep\ntap BtnMusic\ndump\n");
     EXPECT_EQ(first.failures, 0);
     EXPECT_EQ(first.output,
-              "== Test | frame 0 | 0.00 s | 2026-01-05 09:00:00 | network: local network ==\n"
+              "== Test | frame 3 | 0.05 s | 2026-01-05 09:00:00 | network: local network ==\n"
               "Canvas\n"
               "  Title: text \"Clicked\"\n"
-              "  BtnGreet: [button]\n"
+              "  BtnGreet: image, [button]\n"
               "  BtnLocked: [button, not interactable]\n"
               "  BtnPanel: [button]\n"
               "  BtnExit: [button]\n"
@@ -211,25 +324,38 @@ TEST_F(HostSession, DumpShowsActiveObjectsByDepthThenTheSurvivingSetAndNewLogLin
               "  Switch: [toggle off]\n"
               "  Pad: image\n"
               "  Listener\n"
+              "  BtnBuy: [button]\n"
+              "  Music: music Audio/Music/theme\n"
+              "  BtnMusic: [button]\n"
+              "  BtnBeep: [button]\n"
+              "  BtnUnder: image, [button]\n"
+              "  Cover: image\n"
               "-- surviving scene loads --\n"
               "Services: text \"online\"\n"
+              "music: Audio/Music/theme, playing, pitch 1.25\n"
+              "effects: Audio/UI/beep\n"
               "[info] greeted\n"
               "ok: 0 expectations held\n");
 
     // Time, wall clock, network, the trip away and newly active objects show on the next screen.
     const auto second = Script("tap BtnPanel\nwait 1.5\nbackground\nnet off\ndump\ndump\n");
-    EXPECT_NE(second.output.find("== Test | frame 90 | 1.50 s | 2026-01-05 09:00:01 | network: not reachable | in the "
+    EXPECT_NE(second.output.find("== Test | frame 94 | 1.57 s | 2026-01-05 09:00:01 | network: not reachable | in the "
                                  "background ==\n"),
               std::string::npos)
         << second.output;
     EXPECT_NE(second.output.find("  Panel\n    Inner: text \"inside\"\n"), std::string::npos) << second.output;
 }
 
-TEST_F(HostSession, DumpShowsEachLogLineOnce) {
-    const auto result = Script("tap BtnGreet\ndump\ndump\ntap BtnGreet\ndump\n");
-    std::size_t count = 0;
-    for (std::size_t at = 0; (at = result.output.find("[info] greeted", at)) != std::string::npos; ++at) ++count;
-    EXPECT_EQ(count, 2u) << result.output;
+TEST_F(HostSession, DumpShowsEachLogLineAndEffectOnce) {
+    const auto result = Script("tap BtnGreet\ntap BtnBeep\ndump\ndump\ntap BtnGreet\ntap BtnBeep\ntap BtnBeep\ndump\n");
+    auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = result.output.find(part, at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[info] greeted"), 2u) << result.output;
+    EXPECT_EQ(count("effects: Audio/UI/beep\n"), 1u) << result.output;
+    EXPECT_EQ(count("effects: Audio/UI/beep, Audio/UI/beep\n"), 1u) << result.output;
 }
 
 // --- object lookup -------------------------------------------------------------------------------
@@ -325,6 +451,18 @@ TEST_F(HostSession, InteractiveEndsWhenTheGameQuits) {
     Host::RunInteractive(input.read(), out);
     EXPECT_TRUE(engine().device().quitRequested);
     EXPECT_FALSE(Host::FindObject("Canvas/Panel").object->activeSelf());
+}
+
+TEST_F(HostSession, InteractiveRestartsThroughTheProgram) {
+    Pipe input;
+    input.Write("restart 30\nquit\n");
+    std::vector<double> restarts;
+    std::ostringstream out;
+    Host::RunInteractive(input.read(), out, [&](double seconds) {
+        restarts.push_back(seconds);
+        return std::string();
+    });
+    EXPECT_EQ(restarts, (std::vector<double>{30.0}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/media/Audio.h"
 #include "platform/sdk/Recorder.h"
 #include "platform/ui/UI.h"
 
@@ -19,6 +20,10 @@ public:
     void OnApplicationPause(bool paused) override { journal_->push_back(paused ? "pause(true)" : "pause(false)"); }
     void OnApplicationFocus(bool focused) override { journal_->push_back(focused ? "focus(true)" : "focus(false)"); }
     void OnApplicationQuit() override { journal_->push_back("quit"); }
+    // Held as a frame runs, as the game's press watchers see it.
+    void Update() override {
+        if (PointerInput::IsDown()) journal_->push_back("held");
+    }
 
 private:
     HostJournal* journal_;
@@ -48,7 +53,10 @@ void BuildTest(HostJournal* journal) {
     canvas->AddComponent<Canvas>();
     auto title = Labelled("Title", "Hello", canvas)->GetComponent<Text>();
 
-    auto greet = GameObject::Create("BtnGreet", canvas)->AddComponent<Button>();
+    auto greetObject = GameObject::Create("BtnGreet", canvas);
+    greetObject->AddComponent<Image>();
+    greetObject->transform().SetAnchoredPosition({0.f, 300.f});  // screen (540, 1260), clear of the rest
+    auto greet = greetObject->AddComponent<Button>();
     auto clicks = std::make_shared<std::int64_t>(0);
     greet->onClick.AddListener([title, clicks] {
         title->text = "Clicked";
@@ -75,6 +83,30 @@ void BuildTest(HostJournal* journal) {
     pad->transform().sizeDelta = {200.f, 200.f};
 
     GameObject::Create("Listener", canvas)->AddComponent<HookListener>(journal);
+
+    GameObject::Create("BtnBuy", canvas)->AddComponent<Button>()->onClick.AddListener([] {
+        Sdk::Recorder::Get().Add("appsflyer", "revenue", "purchase", {{"value", 1.99}, {"currency", std::string("USD")}});
+        Sdk::Recorder::Get().Add("firebase", "user_property", "buyer", {{"value", std::string("yes")}});
+    });
+    auto music = GameObject::Create("Music", canvas)->AddComponent<AudioSource>();
+    music->clip = AudioClip{"Audio/Music/theme", 60.f};
+    GameObject::Create("BtnMusic", canvas)->AddComponent<Button>()->onClick.AddListener([music] {
+        music->pitch = 1.25f;
+        music->Play();
+    });
+    SoundLibrary::RegisterSound("beep", AudioClip{"Audio/UI/beep", 0.1f});
+    GameObject::Create("BtnBeep", canvas)->AddComponent<Button>()->onClick.AddListener([] {
+        SoundLibrary::PlaySound("beep");
+    });
+
+    // A button a later image covers: the pointer at its centre lands on the cover.
+    auto under = GameObject::Create("BtnUnder", canvas);
+    under->AddComponent<Image>();
+    under->transform().SetAnchoredPosition({0.f, 600.f});
+    under->AddComponent<Button>()->onClick.AddListener([title] { title->text = "Under"; });
+    auto cover = GameObject::Create("Cover", canvas);
+    cover->AddComponent<Image>();
+    cover->transform().SetAnchoredPosition({0.f, 600.f});
 
     auto services = Labelled("Services", "online", {});
     DontDestroyOnLoad(services);

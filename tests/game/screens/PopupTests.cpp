@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -278,6 +279,15 @@ TEST_F(RateTest, ChoosingStarsLightsExactlyThatManyAndShowingAgainDimsThemButKee
     popup->Show();
     EXPECT_EQ(Lit(popup), std::vector<bool>(5, false));
     EXPECT_EQ(popup->rate, 2);
+}
+
+TEST_F(RateTest, TheShowingCountStopsAtTheTopOfInt) {
+    auto popup = ShowRate();
+    ASSERT_TRUE(popup);
+    GameData::SetShowRateCount(INT_MAX);
+    popup->Show();
+    EXPECT_EQ(GameData::ShowRateCount(), INT_MAX);
+    EXPECT_TRUE(GameData::RateDone());
 }
 
 TEST_F(RateTest, APopupGoneWithItsSceneIsMadeAgainFromTheTemplate) {
