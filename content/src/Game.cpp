@@ -2,6 +2,7 @@
 
 #include "content/Assets.h"
 
+#include "game/ads/GlobalManager.h"
 #include "game/screens/PopupTemplates.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Scene.h"
@@ -10,12 +11,13 @@ namespace Plumvale::Content {
 
 namespace {
 
-// The first scene: the services, the game manager and the reminders, which survive scene loads,
-// and the start-up screen, which moves on to home.
+// The first scene: the services, the game manager, the reminders and the interstitial pacing
+// gate, which survive scene loads, and the start-up screen, which moves on to home.
 void BuildLoading() {
     BuildServices();
     BuildGameManager();
     BuildNotifications();
+    Platform::GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
     BuildLoadingScreen();
 }
 

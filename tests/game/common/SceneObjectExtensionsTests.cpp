@@ -14,6 +14,7 @@
 #include "platform/engine/Time.h"
 #include "platform/store/SaveFile.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/Texture.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
 
@@ -203,12 +204,20 @@ TEST_F(SceneObjects, TriggerEventReachesTheBusSubscribers) {
     EXPECT_EQ(heard, 3);
 }
 
-TEST(SmallContainers, TextureCacheAndTwoKeyMap) {
+TEST_F(SceneObjects, TheTextureCacheFindsLiveTexturesByNameAndATwoKeyMapNestsItsMaps) {
+    const std::string png = "\x89PNG\r\n\x1a\n....";
     CacheTexture2D cache;
-    EXPECT_EQ(cache.getTextureByName("a"), std::nullopt);
-    cache.addTexture({"a", 4, 4});
-    cache.addTexture({"a", 8, 8});
-    EXPECT_EQ(cache.getTextureByName("a")->width, 4);
+    EXPECT_FALSE(cache.getTextureByName("a"));
+    Ref<Texture2D> first = Texture2D::LoadImage(png, "a");
+    Ref<Texture2D> second = Texture2D::LoadImage(png, "a");
+    ASSERT_TRUE(first && second);
+    cache.addTexture(first);
+    cache.addTexture(second);
+    EXPECT_EQ(cache.getTextureByName("a"), first);
+    Texture2D::Destroy(first);
+    EXPECT_EQ(cache.getTextureByName("a"), second);
+    Texture2D::Destroy(second);
+    EXPECT_FALSE(cache.getTextureByName("a"));
 
     MultiKeyDictionary<std::string, int, float> map;
     EXPECT_FALSE(map.ContainsKey("room", 1));

@@ -3,26 +3,25 @@
 // map keyed by two keys.
 
 #include <map>
-#include <optional>
-#include <utility>
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/Sprites.h"
+#include "platform/ui/Texture.h"
 
 namespace Plumvale {
 
+// Holds Refs: the textures stay their makers' to destroy, and a destroyed one is never found.
 class CacheTexture2D {
 public:
-    std::vector<Platform::Texture2D> _cacheTexture;
+    std::vector<Platform::Ref<Platform::Texture2D>> _cacheTexture;
 
-    void addTexture(Platform::Texture2D texture) { _cacheTexture.push_back(std::move(texture)); }
-    // The first cached texture with that name; nothing when none has it.
-    std::optional<Platform::Texture2D> getTextureByName(std::string_view name) const {
+    void addTexture(Platform::Ref<Platform::Texture2D> texture) { _cacheTexture.push_back(texture); }
+    // The first cached texture with that name; empty when none has it.
+    Platform::Ref<Platform::Texture2D> getTextureByName(std::string_view name) const {
         for (const auto& t : _cacheTexture) {
-            if (t.name == name) return t;
+            if (t && t->name() == name) return t;
         }
-        return std::nullopt;
+        return {};
     }
 };
 

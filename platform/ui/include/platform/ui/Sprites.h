@@ -1,7 +1,7 @@
 #pragma once
-// Sprites and textures as the resource folders hold them: named images with a native size in
-// pixels. A resource path holds the sprites sliced from one atlas; whoever builds the content
-// registers them. Registrations live in the current engine. An Image shows a sprite by its name.
+// Sprites as the resource folders hold them: named images with a native size in pixels. A
+// resource path holds the sprites sliced from one atlas; whoever builds the content registers
+// them. Registrations live in the current engine. An Image shows a sprite by its name.
 
 #include <string>
 #include <string_view>
@@ -15,13 +15,6 @@ struct Sprite {
     std::string name;
     Vector2 size;  // native size in pixels
     friend bool operator==(const Sprite&, const Sprite&) = default;
-};
-
-struct Texture2D {
-    std::string name;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Texture2D&, const Texture2D&) = default;
 };
 
 struct Sprites {
