@@ -2,6 +2,9 @@
 
 #include "content/Assets.h"
 
+#include "PartyContent.h"
+
+#include "game/ads/GlobalManager.h"
 #include "game/screens/PopupTemplates.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Scene.h"
@@ -15,6 +18,8 @@ namespace {
 void BuildLoading() {
     BuildServices();
     BuildGameManager();
+    // The interstitial pacing gate, before the first request (the party's home button).
+    Platform::GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
     BuildLoadingScreen();
 }
 
@@ -26,6 +31,7 @@ void RegisterGame() {
     Platform::Device::Get().appVersion = "1.0.8";
     RegisterPopupTemplates();
     RegisterAssets();
+    RegisterPartyTemplates();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},
         {"Home", BuildHome},

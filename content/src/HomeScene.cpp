@@ -16,6 +16,7 @@
 #include "game/screens/CharacterSkinDecor.h"
 #include "game/screens/HomeUIController.h"
 #include "game/screens/PopupTemplates.h"
+#include "game/screens/ScreenPartyMonsters.h"
 #include "platform/assets/Addressables.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -23,6 +24,7 @@
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
+#include "PartyContent.h"
 #include "SceneBuilding.h"
 
 namespace Plumvale::Content {
@@ -137,7 +139,8 @@ void BuildHome() {
     home->prefTutUnlockParty = TutUnlockPartyTemplate();
     home->prefPopupSetting = PopupSettingTemplate();
     home->unlockFeature = VariablesAddressBook::Instance()->unlockFeatureData;
-    home->onClaimCoinCollectionSuccess = std::make_shared<ClaimCoinCollectionEvent>();
+    home->onClaimCoinCollectionSuccess = ClaimCoinCollectionEventAsset();
+    home->showScreenParty = [] { ScreenPartyMonsters::Open(); };
     OnClick(play, home, &HomeUIController::StartGame);
     OnClick(setting, home, &HomeUIController::OpenSettingPopup);
     // The newer layout's button gets its listener from the controller itself.

@@ -166,6 +166,8 @@ void ScrollCharParty::InitData(const std::vector<std::shared_ptr<CharacterCollec
 void ScrollCharParty::SetCell(Platform::IRecyclableScrollCell& cell, int i) {
     auto* item = dynamic_cast<CharacterCollectionItem*>(&cell);
     if (!item || i < 0 || i >= static_cast<int>(ListCharacterOwner.size())) return;
+    // Named by index, so a recycled cell is found under the room it shows now.
+    item->GetGameObject().SetName("Room" + std::to_string(i));
     item->setData(ListCharacterOwner[static_cast<std::size_t>(i)]);
     const auto screen = ScreenPartyMonsters::InstanceRaw();
     item->InitCell(i, [screen] { if (screen) screen->InitCharacter(); });

@@ -297,6 +297,7 @@ void ScreenPartyMonsters::InitCloneChar() {
     const std::string roomId = room->baseCharacterID;
     for (std::size_t i = 0; i < listCloneCharActive.size() && i < looks.size(); ++i) {
         auto& slot = listCloneCharActive[i];
+        slot->GetGameObject().SetName("Clone" + std::to_string(i));
         slot->SetData(looks[i], roomId, static_cast<int>(i));
         slot->CanMovePos = true;
         RandomPosition(*slot, static_cast<int>(i), roomId);
