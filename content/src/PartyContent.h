@@ -8,7 +8,8 @@
 namespace Plumvale::Content {
 
 // Registers "UI/ScreenPartyMonsters" and its sub-templates, the theme decorations
-// ("Party/Themes/...") and slot effects ("VFX/Party/...") the theme collection names.
+// ("Party/Themes/...") and slot effects ("VFX/Party/...") the theme collection names, and the
+// party playlists "party_sound_1" to "party_sound_6".
 void RegisterPartyTemplates();
 
 // The one claim event of the run: raised when collection gift coins have landed, heard by the

@@ -262,6 +262,12 @@ void RegisterPartyTemplates() {
     Resources::Register(kSlotPath, BuildSlot);
     Resources::Register(kRoomCellPath, BuildRoomCell);
     Resources::Register(kTapTutorialPath, BuildTapTutorial);
+    // The party playlists "party_sound_1" to "party_sound_6", one track each, as the collection
+    // view starts them by room.
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "party_sound_" + std::to_string(i);
+        SoundLibrary::RegisterPlaylist(name, {AudioClip{"Audio/Party/" + name, 90.f}});
+    }
     const auto themes = PartyThemeCollection::Instance();
     if (!themes) return;
     for (const auto& theme : themes->partyThemes) {
