@@ -123,8 +123,8 @@ Ref<GameObject> BuildTapTutorial() {
     return go;
 }
 
-Ref<PanelClaimGiftCollection> BuildGiftPanel(const Ref<GameObject>& screen, const Ref<Transform>& coinIcon,
-                                             const Ref<Text>& goldTxt) {
+// The coins fly to the counter's icon; the panel counts its own gold text up while it closes.
+Ref<PanelClaimGiftCollection> BuildGiftPanel(const Ref<GameObject>& screen, const Ref<Transform>& coinIcon) {
     auto go = Hidden(screen, "PanelClaimGift");
     go->transform().sizeDelta = {1080.f, 1920.f};
     go->AddComponent<Image>()->sprite = "popup_dim";
@@ -143,7 +143,7 @@ Ref<PanelClaimGiftCollection> BuildGiftPanel(const Ref<GameObject>& screen, cons
     panel->coinFX = fx->AddComponent<UIParticleEffect>();
     panel->coinFX->count = 8;
     panel->coinIcon = coinIcon;
-    panel->goldTxt = goldTxt;
+    panel->goldTxt = Label(go, "GoldTxt", "0", {0.f, -150.f});
     panel->claimCoinSuccessEvent = ClaimCoinCollectionEventAsset();
     return panel;
 }
@@ -205,7 +205,7 @@ Ref<GameObject> BuildScreen() {
     screen->scrollCharParty = scroll;
 
     screen->PopupContain = Child(go, "PopupContain")->transformRef();
-    screen->panelClaim = BuildGiftPanel(go, coinIcon->GetGameObject().transformRef(), bar->txtCoin);
+    screen->panelClaim = BuildGiftPanel(go, coinIcon->GetGameObject().transformRef());
 
     // The hold tutorial shows until its first press; then the tap tutorial follows once.
     auto hold = BuildTutorial(go, "TutHold", "Hold a monster to move it");
