@@ -656,4 +656,46 @@ TEST_F(PartyTest, ThemeAndMusicComeFromTheStoredIds) {
     EXPECT_FALSE(screen->BgParty->ImgTable->GetGameObject().activeSelf());
 }
 
+// --- cells and slots on their own ------------------------------------------------------------
+
+TEST_F(PartyTest, APlaceholderCellShowsOnlyItsAdAndARealRoomBringsTheContentBack) {
+    Begin();
+    auto room = AddRoom("2", 1, 1);
+    auto cell = BuildCell()->GetComponent<CharacterCollectionItem>();
+    cell->skeletonGraphic = GameObject::Create("Monster", cell->ItemContain)->AddComponent<SkeletonGraphic>();
+    cell->skeletonGraphic->skeletonData = data;
+    cell->setData(CharacterCollectionData::Placeholder());
+    EXPECT_FALSE(cell->ItemContain->activeSelf());
+    EXPECT_FALSE(cell->backgroundImage->GetGameObject().activeSelf());
+    ASSERT_TRUE(cell->NativeAdsContain);
+    EXPECT_TRUE(cell->NativeAdsContain->activeSelf());
+    cell->setData(CharacterCollectionData::Of(room));
+    EXPECT_TRUE(cell->ItemContain->activeSelf());
+    EXPECT_TRUE(cell->backgroundImage->GetGameObject().activeSelf());
+    EXPECT_FALSE(cell->NativeAdsContain->activeSelf());
+    EXPECT_TRUE(cell->notice->activeSelf());
+    EXPECT_EQ(cell->skeletonGraphic->animationState().GetCurrent(0)->animationName(), "idle");
+    room->listItemCharacterTransfer[0]->canClaimData = false;
+    cell->CheckNoti();
+    EXPECT_FALSE(cell->notice->activeSelf());
+}
+
+TEST_F(PartyTest, ASlotKeepsAPlayingDanceAndIgnoresAnAnimationPastItsThree) {
+    Begin();
+    auto slot = BuildSlot()->GetComponent<SlotItemCharacterCollection>();
+    slot->SetMainData("1");
+    auto entry = SlotItemCharacterCollection::PlayAnimation(slot->skeletonGraphic, "dance", 0, true);
+    Seconds(0.5);
+    int called = 0;
+    auto again = SlotItemCharacterCollection::PlayAnimation(slot->skeletonGraphic, "dance", 0, true, [&] { ++called; });
+    EXPECT_EQ(again, entry);
+    EXPECT_EQ(called, 0);
+    EXPECT_GT(again->trackTime(), 0.4f) << "not restarted";
+    slot->ChangeAnimation(3);
+    EXPECT_EQ(slot->skeletonGraphic->animationState().GetCurrent(0)->animationName(), "dance");
+    slot->ChangeAnimation(1);
+    EXPECT_EQ(slot->skeletonGraphic->animationState().GetCurrent(0)->animationName(), slot->animations[1]);
+    EXPECT_FALSE(SlotItemCharacterCollection::PlayAnimation({}, "dance", 0, true));
+}
+
 }  // namespace
