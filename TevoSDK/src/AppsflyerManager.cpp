@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "GuardedSend.h"
 #include "TevoSDK/DataSdkManager.h"
 #include "TevoSDK/EventUtils.h"
 #include "TevoSDK/TevoLogger.h"
@@ -90,7 +91,8 @@ void AppsflyerManager::LogEvent(const std::string& eventName, const EventParams&
     const std::string text = EventUtils::ConvertEventToString(eventName, params);
     if (isStarted_) {
         TevoLogger::Log("AppsflyerManager: Log Event: " + text);
-        Af::SendEvent(eventName, ToText(params));
+        detail::GuardedSend("AppsflyerManager: Log Event: " + eventName + " was not sent: ",
+                            [&] { Af::SendEvent(eventName, ToText(params)); });
         return;
     }
     TevoLogger::Log("AppsflyerManager: Log Queued Event: " + text);
@@ -115,7 +117,10 @@ void AppsflyerManager::LogAdRevenue(const std::string& monetizationNetwork, AdNe
     EventParams extra{{"ad_unit", adUnit}, {"ad_type", adType}};
     if (!countryCode.empty()) extra.Set("country", countryCode);
     if (!placement.empty()) extra.Set("placement", placement);
-    Af::LogAdRevenue({monetizationNetwork, ToMediation(mediationNetwork), currency, revenue}, ToText(extra));
+    const bool sent = detail::GuardedSend("AppsflyerManager:LogAdRevenue: the record was not sent: ", [&] {
+        Af::LogAdRevenue({monetizationNetwork, ToMediation(mediationNetwork), currency, revenue}, ToText(extra));
+    });
+    if (!sent) return;
 
     EventParams logged{{"adMediation", std::string(ToString(mediationNetwork))},
                        {"adMonetization", monetizationNetwork},

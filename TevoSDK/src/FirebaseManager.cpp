@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "GuardedSend.h"
 #include "TevoSDK/EventUtils.h"
 #include "TevoSDK/TevoLogger.h"
 #include "Utf16.h"
@@ -92,7 +93,8 @@ void FirebaseManager::LogEvent(const std::string& eventName, const EventParams& 
         }
         sdkParams.emplace_back(key, CutParam(ToInvariantString(value)));
     }
-    Fb::Analytics::LogEvent(eventName, std::move(sdkParams));
+    detail::GuardedSend("FirebaseManager:LogEvent: " + eventName + " was not sent: ",
+                        [&] { Fb::Analytics::LogEvent(eventName, std::move(sdkParams)); });
 }
 
 void FirebaseManager::LogEvent(const std::string& eventName, const std::string& paramName, EventValue value,
@@ -107,7 +109,8 @@ void FirebaseManager::SetUserProperty(const std::string& name, const std::string
         return;
     }
     TevoLogger::Log("FirebaseManager:SetUserProperty: " + detail);
-    Fb::Analytics::SetUserProperty(name, value);
+    detail::GuardedSend("FirebaseManager:SetUserProperty: " + detail + " was not set: ",
+                        [&] { Fb::Analytics::SetUserProperty(name, value); });
 }
 
 void FirebaseManager::LogAdRevenue(double revenue, const std::string& currency, AdNetwork network,

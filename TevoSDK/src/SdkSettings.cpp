@@ -1,8 +1,11 @@
 #include "TevoSDK/SdkSettings.h"
 
+#include <limits>
+
 #include "EmbeddedAssets.h"
 #include "JsonFields.h"
 #include "TevoSDK/TevoLogger.h"
+#include "platform/sdk/SdkConfig.h"
 
 namespace Tevo {
 
@@ -50,6 +53,48 @@ void ParseUnits(const detail::JsonFields& f, const char* key, std::vector<AdUnit
     }
 }
 
+// "A, B, C": the names an enum of `count` values starting at 0 accepts, for the override lines.
+template <class E>
+std::string Names(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? ", " : "") + std::string(ToString(static_cast<E>(i)));
+    return out;
+}
+
+// One unit record of an override list; members left out keep a new record's values.
+bool OverrideUnit(const Platform::Sdk::SdkSection& r, AdUnitValue& unit) {
+    return r.RejectUnknown({"name", "adUnitId", "type", "size", "isManualLoad", "isShowAfterLoaded", "position", "x", "y",
+                            "isCollapsible", "timeRefresh", "isSupportNotch"}) &&
+           r.Text("name", unit.name) && r.Text("adUnitId", unit.adUnitId) &&
+           r.Enum("type", unit.type, ParseAdUnitType, Names<AdUnitType>(6)) &&
+           r.Enum("size", unit.size, ParseAdUnitSize, Names<AdUnitSize>(6)) && r.Bool("isManualLoad", unit.isManualLoad) &&
+           r.Bool("isShowAfterLoaded", unit.isShowAfterLoaded) &&
+           r.Enum("position", unit.position, ParseAdUnitPosition, Names<AdUnitPosition>(10)) && r.Integer("x", unit.x) &&
+           r.Integer("y", unit.y) && r.Bool("isCollapsible", unit.isCollapsible) && r.Integer("timeRefresh", unit.timeRefresh) &&
+           r.Bool("isSupportNotch", unit.isSupportNotch);
+}
+
+// A whole unit list, or nothing: a list with one bad record keeps the built-in list.
+void OverrideUnits(const Platform::Sdk::SdkSection& r, const char* key, std::vector<AdUnitValue>& out) {
+    const nlohmann::json* v = r.Member(key);
+    if (!v) return;
+    if (!v->is_array()) return r.Reject(key, "must be an array of ad unit records");
+    const std::string keeps = std::string(key) + " keeps its built-in list";
+    std::vector<AdUnitValue> units;
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        const std::string path = r.path() + key + "[" + std::to_string(i) + "]";
+        const nlohmann::json& item = (*v)[i];
+        if (!item.is_object()) {
+            Platform::Sdk::SdkSection(r.json(), r.sdk(), {}, keeps).Reject(path, "must be an ad unit record");
+            return;
+        }
+        AdUnitValue unit;
+        if (!OverrideUnit(Platform::Sdk::SdkSection(item, r.sdk(), path + ".", keeps), unit)) return;
+        units.push_back(std::move(unit));
+    }
+    out = std::move(units);
+}
+
 }  // namespace
 
 const char* ToString(GoogleCmpDebugGeography value) {
@@ -73,7 +118,42 @@ std::string SdkSettings::SettingsFullPath() {
 }
 
 std::shared_ptr<const SdkSettings> SdkSettings::Load() {
-    return std::make_shared<const SdkSettings>(Parse(detail::kTevoSdkSettingsJson));
+    SdkSettings settings = Parse(detail::kTevoSdkSettingsJson);
+    if (const auto section = Platform::Sdk::SdkConfig::Get().Reader("settings", kAsset)) settings.ApplyOverrides(*section);
+    return std::make_shared<const SdkSettings>(std::move(settings));
+}
+
+void SdkSettings::ApplyOverrides(const Platform::Sdk::SdkSection& r) {
+    r.RejectUnknown({"SESSION_TIME_OUT", "ANALYTICS_LOW_MODE_ACTIVE", "APPSFLYER_DEV_KEY", "APPSFLYER_APP_ID",
+                     "APPSFLYER_IS_DEBUG", "APPSFLYER_GET_CONVERSATION_DATA", "CMP_DEBUG_GEO", "CMP_TEST_DEVICES",
+                     "CMP_PRIVACY_BUTTON", "MEDIATION", "OPEN_AD_NETWORK", "NATIVE_AD_NETWORK",
+                     "WAIT_REMOTE_BEFORE_AUTO_INIT_ADUNIT", "IS_OPENAD_SHOW_IN_FIRST_OPEN", "PLAY_LOADING_TEMPLATE",
+                     "IS_CAN_SHOW_BANNER_DEFAULT", "INTERS_SHOW_EDITOR_STATUS", "REWARD_SHOW_EDITOR_STATUS", "ADMOB_AD_UNIT",
+                     "APPLOVIN_AD_UNIT"});
+    const std::string networks = Names<AdNetwork>(4);
+    const std::string statuses = Names<AdShowStatus>(13);
+    r.Integer("SESSION_TIME_OUT", SESSION_TIME_OUT);
+    r.Bool("ANALYTICS_LOW_MODE_ACTIVE", ANALYTICS_LOW_MODE_ACTIVE);
+    r.Text("APPSFLYER_DEV_KEY", APPSFLYER_DEV_KEY);
+    r.Text("APPSFLYER_APP_ID", APPSFLYER_APP_ID);
+    r.Bool("APPSFLYER_IS_DEBUG", APPSFLYER_IS_DEBUG);
+    r.Bool("APPSFLYER_GET_CONVERSATION_DATA", APPSFLYER_GET_CONVERSATION_DATA);
+    r.Enum("CMP_DEBUG_GEO", CMP_DEBUG_GEO, ParseGoogleCmpDebugGeography, Names<GoogleCmpDebugGeography>(3));
+    r.TextList("CMP_TEST_DEVICES", CMP_TEST_DEVICES);
+    if (r.Has("CMP_PRIVACY_BUTTON")) r.Reject("CMP_PRIVACY_BUTTON", "cannot be set: it is a button of a scene");
+    r.Enum("MEDIATION", MEDIATION, ParseAdNetwork, networks);
+    r.Enum("OPEN_AD_NETWORK", OPEN_AD_NETWORK, ParseAdNetwork, networks);
+    r.Enum("NATIVE_AD_NETWORK", NATIVE_AD_NETWORK, ParseAdNetwork, networks);
+    // Read as an int by DataSdkManager, so nothing above the int range is taken.
+    r.Integer("WAIT_REMOTE_BEFORE_AUTO_INIT_ADUNIT", WAIT_REMOTE_BEFORE_AUTO_INIT_ADUNIT, 0u,
+              static_cast<unsigned>(std::numeric_limits<int>::max()));
+    r.Bool("IS_OPENAD_SHOW_IN_FIRST_OPEN", IS_OPENAD_SHOW_IN_FIRST_OPEN);
+    r.Text("PLAY_LOADING_TEMPLATE", PLAY_LOADING_TEMPLATE);
+    r.Bool("IS_CAN_SHOW_BANNER_DEFAULT", IS_CAN_SHOW_BANNER_DEFAULT);
+    r.Enum("INTERS_SHOW_EDITOR_STATUS", INTERS_SHOW_EDITOR_STATUS, ParseAdShowStatus, statuses);
+    r.Enum("REWARD_SHOW_EDITOR_STATUS", REWARD_SHOW_EDITOR_STATUS, ParseAdShowStatus, statuses);
+    OverrideUnits(r, "ADMOB_AD_UNIT", ADMOB_AD_UNIT);
+    OverrideUnits(r, "APPLOVIN_AD_UNIT", APPLOVIN_AD_UNIT);
 }
 
 SdkSettings SdkSettings::Parse(std::string_view json) {

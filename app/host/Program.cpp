@@ -17,6 +17,8 @@
 
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
 #include "platform/sdk/SdkConfig.h"
 
 namespace Host {
@@ -173,12 +175,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
             },
             ""))
         ->type_name("FILE");
+    std::string httpText = "simulated";
+    app.add_option("--http", httpText, "Downloads: \"simulated\" answers from the SDK file, \"real\" goes to the network")
+        ->check(CLI::IsMember({"simulated", "real"}))
+        ->type_name("simulated|real");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e, out, err);
         return {std::nullopt, status == 0 ? kExitOk : kExitUsage};
     }
+    options.realHttp = httpText == "real";
     if (!seedText.empty()) options.seed = *ParseSeed(seedText);
     if (!clockText.empty()) options.clock = DateTime::Parse(clockText, DateTime::Kind::Local);
     return {std::move(options), kExitOk};
@@ -237,6 +244,7 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
             logFile.Write(std::string("[") + Platform::ToString(line.level) + "] " + OneLine(line.text));
         });
         if (!sdkFile.empty()) Platform::Sdk::SdkConfig::Get().file = sdkFile;
+        if (options.realHttp) Platform::Net::Http::SetTransport(Platform::Net::MakeCurlTransport());
         registerGame();
     };
 

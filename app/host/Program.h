@@ -19,6 +19,7 @@ struct Options {
     std::string scene;    // none: the first of the build list
     std::string sdkFile;  // the simulated SDKs' JSON file; none: their defaults
     std::string script;   // "-" for standard input; none: interactive
+    bool realHttp = false;  // downloads over the network (libcurl) instead of from the SDK file
 };
 
 // Exit statuses of the program.

@@ -13,12 +13,12 @@ namespace Plumvale::Content {
 
 namespace {
 
-// The first scene: the services and the game manager, which survive scene loads, and the
-// start-up screen, which moves on to home.
+// The first scene: the services, the game manager, the reminders and the interstitial pacing
+// gate, which survive scene loads, and the start-up screen, which moves on to home.
 void BuildLoading() {
     BuildServices();
     BuildGameManager();
-    // The interstitial pacing gate, before the first request (the party's home button).
+    BuildNotifications();
     Platform::GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
     BuildLoadingScreen();
 }

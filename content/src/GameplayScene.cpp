@@ -1,7 +1,9 @@
 // The "Gameplay" scene as the editor authors it: the monster on stage, the heads-up display, the
 // step bar with its six food tabs, the monster select and offer popups, the effects, and the
 // templates they make at run time (food cells, grid cells, native ad views, mystery box, item
-// tutorial, tap-to-dance hint), and the end-of-level dance screen with its done panel.
+// tutorial, tap-to-dance hint), the end-of-level dance screen with its done panel, the daily coin
+// gift (HUD button, select popup box, claim panel and their shared event), the music player and
+// the animations an editor authors on panels, cells and decorations.
 
 #include <memory>
 #include <string>
@@ -12,11 +14,15 @@
 #include "content/Assets.h"
 #include "content/Game.h"
 #include "framework/UIElement.h"
+#include "framework/UIGrid.h"
 #include "game/ads/NativeAdsPreload.h"
+#include "game/common/AudioManager.h"
 #include "game/common/ProcessBar.h"
 #include "game/data/CharacterItemUI.h"
+#include "game/data/GameData.h"
 #include "game/gameplay/CameraController.h"
 #include "game/gameplay/CharacterSkinController.h"
+#include "game/gameplay/CoinGift.h"
 #include "game/gameplay/DoneUIController.h"
 #include "game/gameplay/FoodTabController.h"
 #include "game/gameplay/GameplayUIController.h"
@@ -40,6 +46,7 @@
 #include "platform/ui/RecyclableScrollList.h"
 #include "platform/ui/UI.h"
 
+#include "Animations.h"
 #include "SceneBuilding.h"
 
 namespace Plumvale::Content {
@@ -108,10 +115,125 @@ private:
     }
 };
 
+// The scene's listener of an event asset: each raise opens the panel. A panel still shrinking
+// away from its last opening is shut first, so that the new raise gets an opening of its own
+// (turning the close around would show the finished one again, which never books).
+class OpenPanelOnEvent : public Behaviour {
+public:
+    std::shared_ptr<GameEvent<>> event;
+    Ref<UIElement> panel;
+
+    void OnEnable() override {
+        if (!event) return;
+        listener_ = event->OnRaised().Add(
+            [self = Ref<OpenPanelOnEvent>(this)] {
+                if (self) self->Open();
+            },
+            Ref<Object>(this));
+    }
+    void Open() {
+        if (!panel) return;
+        const auto& tween = panel->localTweenShow;
+        if (panel->GetGameObject().activeSelf() && tween && tween->IsEnable() &&
+            tween->direction == VexaEngine::Tween::PlayDirection::Back) {
+            panel->close(true);
+        }
+        panel->show();
+    }
+    void OnDisable() override {
+        if (event && listener_) event->OnRaised().Remove(listener_);
+        listener_ = 0;
+    }
+
+private:
+    ListenerId listener_ = 0;
+};
+
+// The gift box opening, as its animation's end event would be bound: once "open" has played,
+// the closed gift gives way to the opened one and the coin burst, and the panel books the gift.
+class GiftOpening : public Behaviour {
+public:
+    Ref<Scripts::UI::PanelClaimGiftCoin> panel;
+
+    void OnEnable() override { seen_.reset(); }
+    void Update() override {
+        if (!panel || !panel->giftBox) return;
+        const auto entry = panel->giftBox->animationState().GetCurrent(0);
+        if (!entry || entry->animationName() != Scripts::UI::PanelClaimGiftCoin::kOpenAnimation || !entry->IsComplete()) return;
+        if (seen_.lock() == entry) return;
+        seen_ = entry;
+        if (panel->giftClaim) panel->giftClaim->SetActive(false);
+        if (panel->giftOpen) panel->giftOpen->SetActive(true);
+        if (panel->coinEffect) panel->coinEffect->SetActive(true);
+        panel->OnEffectOpenSuccess();
+    }
+
+private:
+    std::weak_ptr<TrackEntry> seen_;
+};
+
+// A food cell's select animation: it plays each time the cell takes the selected look (a try or
+// a commit of its item); its end makes the monster flicker.
+class FoodCellSelect : public Behaviour {
+public:
+    void Awake() override {
+        auto cell = GetComponent<FoodItem>();
+        if (!cell || !cell->selectTween) return;
+        const Ref<FoodItem> target = cell;
+        if (listener_) cell->selectTween->onForwardArrived().RemoveListener(listener_);
+        listener_ = cell->selectTween->onForwardArrived().AddListener([target] {
+            if (target) target->PlayVFX();
+        });
+    }
+    void LateUpdate() override {
+        auto cell = GetComponent<FoodItem>();
+        if (!cell || !cell->BG || cell->bgSprites.empty()) return;
+        const bool selected = cell->BG->sprite == cell->bgSprites.back();
+        if (selected && !selected_ && cell->selectTween) cell->selectTween->Play();
+        selected_ = selected;
+    }
+
+private:
+    bool selected_ = false;
+    Event<>::Id listener_ = 0;
+};
+
+// Lays the grid out again whenever the number of shown children changes (cells arriving from
+// the pool one by one), as a layout group in the editor would.
+class RelayoutOnChange : public Behaviour {
+public:
+    void LateUpdate() override {
+        auto grid = GetComponent<VexaEngine::UI::UIGrid>();
+        if (!grid) return;
+        std::size_t shown = 0;
+        for (const auto& child : GetGameObject().children()) {
+            if (child && child->activeSelf()) ++shown;
+        }
+        if (shown == shown_) return;
+        shown_ = shown;
+        grid->Reposition();
+    }
+
+private:
+    std::size_t shown_ = 0;
+};
+
+// The background's frame loop, started when the scene starts: the first level a player ever
+// plays shows the plain loop, later levels one of the three themed loops at random.
+class BackgroundFrames : public Behaviour {
+public:
+    void Start() override {
+        auto controller = GameplayUIController::Instance();
+        if (!controller) return;
+        if (GameData::FirstTimePlay()) controller->SetRandomBG();
+        else controller->SetAnimBG();
+    }
+};
+
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position = {}) {
     auto object = Child(parent, std::move(name), position);
     object->AddComponent<Image>()->sprite = "btn_" + object->name();
-    auto button = object->AddComponent<Button>();
+    auto button = ClickingButton(object);
     if (!caption.empty()) Label(object, "Caption", std::move(caption));
     return button;
 }
@@ -156,6 +278,11 @@ Ref<GameObject> BuildFoodCell() {
     cell->VFXSpecial->AddComponent<ParticleSystem>()->playOnAwake = true;
     cell->bgSprites = {"food_lock_1", "food_lock_2", "food_lock_3", "food_lock_selected"};
     cell->bgSpritesUnlock = {"food_free_1", "food_free_2", "food_free_3", "food_free_selected"};
+    // The cell pops in when it is set up; its icon jumps when the cell is selected.
+    cell->showTween = ScaleTween(go, 0.25f, 0.6f, 1.f, VexaEngine::Tween::Interpolator::Type::Overshoot);
+    cell->selectTween = ScaleTween(cell->icon->gameObject(), 0.3f, 1.f, 1.2f, VexaEngine::Tween::Interpolator::Type::Parabolic);
+    cell->selectTween->sampleOnAwake = false;
+    go->AddComponent<FoodCellSelect>();
     return go;
 }
 
@@ -181,9 +308,15 @@ Template MysteryBoxTemplate() {
     });
 }
 
+// The first level's hint: a hand pointing at the food. It lets the press through to the food
+// below, and that first press hides it.
 Template ItemTutorialTemplate() {
     return Template("UI/TutItem", [] {
         auto go = GameObject::Create("TutItem");
+        go->AddComponent<Tutorial>();
+        auto hand = Picture(go, "Hand", "tut_hand", {0.f, -600.f});
+        hand->raycastTarget = false;
+        PulseLoop(hand->gameObject(), 0.5f, 1.15f);
         Label(go, "TutText", "Tap a food to feed your monster", {0.f, -300.f});
         return go;
     });
@@ -238,7 +371,8 @@ Ref<ObjectTypeBarController> BuildStepBar(const Ref<GameObject>& foodSelectTab) 
     auto hand = Picture(bar->btnDone->gameObject(), "DoneHand", "done_hand", {40.f, -40.f});
     shine->raycastTarget = false;
     hand->raycastTarget = false;
-    bar->animations = {shine, hand};
+    // The shine turns and the hand taps while the done button calls for a press.
+    bar->animations = {SpinLoop(shine->gameObject(), 4.f, 360.f), PulseLoop(hand->gameObject(), 0.4f, 1.2f)};
     const Ref<ObjectTypeBarController> self = bar;
     bar->nextBtn->onClick.AddListener([self] { if (self) self->OnNextPress(); });
     bar->prevBtn->onClick.AddListener([self] { if (self) self->OnPrevPress(); });
@@ -256,6 +390,11 @@ Ref<ObjectTypeBarController> BuildStepBar(const Ref<GameObject>& foodSelectTab) 
         bar->objectItems.push_back(icon);
     }
     bar->prefTutItem = ItemTutorialTemplate();
+    bar->initTutorial = [](const Ref<GameObject>& overlay) {
+        auto tutorial = overlay ? overlay->GetComponent<Tutorial>() : Ref<Tutorial>();
+        if (tutorial) tutorial->InitTutorial(nullptr);
+        else Debug::LogError("Gameplay: the item tutorial has no Tutorial; it stays until the level ends");
+    };
     return bar;
 }
 
@@ -270,7 +409,13 @@ void BuildFoodTabs(const Ref<GameObject>& foodSelectTab) {
         if (food && s < static_cast<int>(food->FoodTab.size()) && food->FoodTab[static_cast<std::size_t>(s)]) {
             tab->nativeAdIndex = food->FoodTab[static_cast<std::size_t>(s)]->nativeAdIndex;
         }
-        tab->content = Child(tabObject, "Content")->transformRef();
+        auto content = Child(tabObject, "Content");
+        auto grid = content->AddComponent<VexaEngine::UI::UIGrid>();
+        grid->cellSize = {165.f, 165.f};
+        grid->col = 6;
+        grid->hideInactive = true;
+        content->AddComponent<RelayoutOnChange>();
+        tab->content = content->transformRef();
         // Covers the cells while they fill and once the step is committed.
         tab->block = Child(tabObject, "Block");
         tab->block->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.f};
@@ -285,10 +430,17 @@ Ref<GameplayUIController> BuildHud(const Ref<GameObject>& canvas) {
     auto coinIcon = Picture(coins, "CoinIcon", "icon_coin", {-80.f, 0.f});
     controller->coinIcon = coinIcon->GetGameObject().transformRef();
     controller->goldTxt = Label(coins, "GoldTxt", "0");
-    controller->adsCoinIcon = Hidden(coins, "AdsCoinIcon", {80.f, 0.f});
+    // The daily gift: its badge says whether today's gift is free or costs a video.
+    auto gift = MakeButton(go, "BtnGift", "", {-420.f, 700.f});
+    BindClick(gift->gameObject(), &GameplayUIController::OpenCoinGift);
+    auto giftIcon = Picture(gift->gameObject(), "GiftIcon", "icon_gift");
+    giftIcon->raycastTarget = false;
+    PulseLoop(giftIcon->gameObject(), 0.8f, 1.1f);
+    controller->adsCoinIcon = Hidden(gift->gameObject(), "AdsCoinIcon", {40.f, -40.f});
     controller->adsCoinIcon->AddComponent<Image>()->sprite = "icon_video";
-    controller->NotifyIcon = Hidden(coins, "NotifyIcon", {60.f, 40.f});
+    controller->NotifyIcon = Hidden(gift->gameObject(), "NotifyIcon", {40.f, 40.f});
     controller->NotifyIcon->AddComponent<Image>()->sprite = "icon_notify";
+    for (const auto& badge : {controller->adsCoinIcon, controller->NotifyIcon}) badge->GetComponent<Image>()->raycastTarget = false;
     auto notEnough = Label(go, "NotEnoughGold", "Not enough coins");
     controller->notEnoughGoldTxt = notEnough->gameObject();
     controller->notEnoughGoldTxt->SetActive(false);
@@ -301,14 +453,33 @@ Ref<GameplayUIController> BuildHud(const Ref<GameObject>& canvas) {
     return controller;
 }
 
-// The monster select popup: a two-row grid of roster cells and the play button.
-void BuildSelectPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
+// The select popup's gift button with its two badges.
+Ref<GiftBox> BuildGiftBox(const Ref<GameObject>& parent) {
+    auto button = MakeButton(parent, "GiftBox", "", {400.f, 600.f});
+    auto box = button->GetGameObject().AddComponent<GiftBox>();
+    box->BtnClaim = button;
+    auto icon = Picture(button->gameObject(), "GiftIcon", "icon_gift");
+    icon->raycastTarget = false;
+    PulseLoop(icon->gameObject(), 0.8f, 1.1f);
+    box->adsCoinIcon = Hidden(button->gameObject(), "BoxAdsCoinIcon", {40.f, -40.f});
+    box->adsCoinIcon->AddComponent<Image>()->sprite = "icon_video";
+    box->NotifyIcon = Hidden(button->gameObject(), "BoxNotifyIcon", {40.f, 40.f});
+    box->NotifyIcon->AddComponent<Image>()->sprite = "icon_notify";
+    for (const auto& badge : {box->adsCoinIcon, box->NotifyIcon}) badge->GetComponent<Image>()->raycastTarget = false;
+    // The box binds its button itself when it starts.
+    return box;
+}
+
+// The monster select popup: a two-row grid of roster cells, the gift box and the play button.
+Ref<GiftBox> BuildSelectPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
     auto root = Child(canvas, "PopupSelectCharacter");
     auto popup = root->AddComponent<PopupSelectCharacter>();
     auto content = Hidden(root, "Content");
     content->AddComponent<Image>()->sprite = "popup_select_panel";
     popup->content = content->AddComponent<UIElement>();
+    popup->content->localTweenShow = PanelShowTween(content);
     Label(content, "TxtTitle", "Choose your monster", {0.f, 600.f});
+    auto giftBox = BuildGiftBox(content);
 
     // The prototype cell stays outside the grid's content; the list hides it.
     auto cellObject = Child(root, "MonsterCellPrototype");
@@ -354,7 +525,9 @@ void BuildSelectPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const
     popup->BtnPlayGame = MakeButton(content, "BtnPlay", "Play", {0.f, -500.f});
     auto glow = Picture(popup->BtnPlayGame->gameObject(), "Glow", "btn_play_glow");
     glow->raycastTarget = false;
-    popup->animBtnPlay = glow;
+    // The glow breathes once a monster is chosen.
+    popup->animBtnPlay = PulseLoop(glow->gameObject(), 0.6f, 1.12f);
+    return giftBox;
 }
 
 // The monster offer: one popup-only monster for a rewarded video.
@@ -364,6 +537,7 @@ void BuildOfferPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const 
     auto content = Hidden(root, "Content");
     content->AddComponent<Image>()->sprite = "popup_offer_panel";
     popup->content = content->AddComponent<UIElement>();
+    popup->content->localTweenShow = PanelShowTween(content);
     Label(content, "TxtTitle", "A new monster for you", {0.f, 500.f});
     popup->skinName = Label(content, "TxtMonsterName", "", {0.f, 400.f});
     popup->skeletonGraphic = MonsterGraphic(Child(content, "Monster"), data);
@@ -374,9 +548,46 @@ void BuildOfferPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const 
     MakeButton(content, "BtnOfferClose", "", {400.f, 500.f})->onClick.AddListener([self] { if (self) self->Close(); });
 }
 
+// The gift claim panel over everything else, closed until the coin-gift event opens it: the gift
+// box opens, the amount shows, and the coins fly to the counter before it closes. A full-screen
+// shade keeps the buttons below from a second claim while it is open.
+void BuildClaimGiftPanel(const Ref<GameObject>& canvas, const std::shared_ptr<GameEvent<>>& onClaimCoinEffect) {
+    auto holder = Child(canvas, "ClaimGift");
+    auto go = Hidden(holder, "PanelClaimGiftCoin");
+    go->transform().sizeDelta = {1080.f, 1920.f};
+    go->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.6f};
+    auto element = go->AddComponent<UIElement>();
+    element->localTweenShow = PanelShowTween(go, 0.3f);
+    auto panel = go->AddComponent<Scripts::UI::PanelClaimGiftCoin>();
+    panel->uiElement = element;
+    Label(go, "TxtTitle", "Daily gift", {0.f, 500.f});
+    auto boxObject = Child(go, "GiftBoxAnim", {0.f, 100.f});
+    boxObject->transform().sizeDelta = {500.f, 500.f};
+    auto graphic = boxObject->AddComponent<SkeletonGraphic>();
+    graphic->skeletonData = Addressables::LoadAssetAsync<SkeletonData>("gift_box").WaitForCompletion();
+    if (!graphic->skeletonData) Debug::LogError("Gameplay: the skeleton \"gift_box\" is not registered");
+    graphic->raycastTarget = false;
+    panel->giftBox = graphic;
+    panel->giftClaim = Picture(go, "GiftClaim", "gift_closed", {0.f, 100.f})->gameObject();
+    panel->giftClaim->GetComponent<Image>()->raycastTarget = false;
+    PulseLoop(panel->giftClaim, 0.3f, 1.06f);
+    panel->giftOpen = Hidden(go, "GiftOpen", {0.f, 100.f});
+    panel->giftOpen->AddComponent<Image>()->sprite = "gift_open";
+    panel->giftOpen->GetComponent<Image>()->raycastTarget = false;
+    panel->coinEffect = Hidden(go, "CoinBurst", {0.f, 200.f});
+    panel->coinEffect->AddComponent<ParticleSystem>()->playOnAwake = true;
+    panel->txtCoinValue = Label(go, "TxtCoinValue", "", {0.f, -300.f});
+    go->AddComponent<GiftOpening>()->panel = panel;
+
+    auto listener = holder->AddComponent<OpenPanelOnEvent>();
+    listener->event = onClaimCoinEffect;
+    listener->panel = element;
+}
+
 // The done panel inside the dance screen: coin counters, the extra-coin video, replay and party.
 Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
     auto go = Hidden(screen, "DoneUI");
+    PanelShowTween(go)->runOnEnable = true;
     auto done = go->AddComponent<DoneUIController>();
     Label(go, "TxtDone", "Well done!", {0.f, 600.f});
     done->likeTxt = Label(go, "LikeTxt", "0", {-200.f, 450.f});
@@ -388,9 +599,14 @@ Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
     extra->onClick.AddListener([self] { if (self) self->ShowVideoExtraGold(); });
     done->goldBtn = Picture(go, "Gold", "icon_coin", {0.f, -350.f})->gameObject();
     done->goldBtn->GetComponent<Image>()->raycastTarget = false;
-    // The panel binds both buttons itself when it starts.
+    done->goldBtn->AddComponent<Rotate>();
+    // The panel binds both buttons itself when it starts; they grow in one after the other.
     done->BtnReplay = MakeButton(go, "BtnReplay", "Replay", {-250.f, -650.f});
     done->BtnParty = MakeButton(go, "BtnParty", "Party", {250.f, -650.f});
+    done->BtnReplay->GetGameObject().AddComponent<Appear>()->easingOpen = Ease::OutBack;
+    auto partyAppear = done->BtnParty->GetGameObject().AddComponent<Appear>();
+    partyAppear->easingOpen = Ease::OutBack;
+    partyAppear->delayOpen = 0.05f;
     done->loadScene = [](const std::string& scene, std::function<void()> afterLoad) {
         if (SceneManager::BuildIndexOf(scene) < 0) {
             Debug::LogWarning("Gameplay: no scene \"" + scene + "\" in the build list; staying in the level");
@@ -439,6 +655,8 @@ Ref<UIEndGame> BuildEndGame(const Ref<GameObject>& canvas, const std::shared_ptr
         auto marker = Hidden(barObject, "CheckPoint" + std::to_string(i), {-200.f + 200.f * static_cast<float>(i), 0.f});
         marker->AddComponent<Image>()->sprite = "dance_checkpoint";
         marker->GetComponent<Image>()->raycastTarget = false;
+        // Pops in when the dance first reaches its state.
+        ScaleTween(marker, 0.3f, 0.f, 1.f, VexaEngine::Tween::Interpolator::Type::Overshoot)->runOnEnable = true;
         meter->animCheckPoint.push_back(marker);
     }
     meter->processBar = bar;
@@ -493,7 +711,7 @@ void BuildGameplay() {
     const auto monsterData = MonsterSkeleton();
 
     auto canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneCanvas(canvas);
     auto bg = Picture(canvas, "BG", "bg_0");
     bg->raycastTarget = false;
 
@@ -505,6 +723,9 @@ void BuildGameplay() {
     auto controller = BuildHud(canvas);
     controller->bg = bg;
     for (int i = 0; i < 15; ++i) controller->bgSprites.push_back("bg_" + std::to_string(i));
+    bg->GetGameObject().AddComponent<BackgroundFrames>();
+    // The win music of the dance, its pitch following the tap speed.
+    MusicPlayer();
 
     controller->foodSelectTab = Child(canvas, "FoodSelectTab");
     BuildStepBar(controller->foodSelectTab);
@@ -522,8 +743,12 @@ void BuildGameplay() {
     preload->prefNativeCharacter = NativeAdTemplate("UI/NativeAdCharacter", "NativeAdCharacter");
     preload->prefNativeFood = NativeAdTemplate("UI/NativeAdFood", "NativeAdFood");
 
-    BuildSelectPopup(canvas, monsterData);
+    // One coin-gift event asset; the controller hands it to the select popup's box at start.
+    controller->onClaimCoinEffect = std::make_shared<GameEvent<>>();
+    controller->onClaimCoinEffect->SetName("OnClaimCoinEffect");
+    controller->giftBox = BuildSelectPopup(canvas, monsterData);
     BuildOfferPopup(canvas, monsterData);
+    BuildClaimGiftPanel(canvas, controller->onClaimCoinEffect);
 
     WireHooks(*controller, endGame);
 }

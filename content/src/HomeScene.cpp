@@ -1,7 +1,8 @@
 // The "Home" scene as the editor authors it: the home monster, the logo, the play, settings and
-// party buttons with the notice dot, the version check with its update popup, and the native ad
-// pool the home controller fills.
+// party buttons with the notice dot, the party-unlock tutorial, the version check with its update
+// popup, the native ad pool the home controller fills, and the scene's music player.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "game/ads/NativeAdsPreload.h"
 #include "game/data/SkeletonAddressable.h"
 #include "game/data/VariablesAddressBook.h"
+#include "game/gameplay/Tutorial.h"
 #include "game/screens/CharacterSkinDecor.h"
 #include "game/screens/HomeUIController.h"
 #include "game/screens/PopupTemplates.h"
@@ -24,6 +26,8 @@
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
+#include "Animations.h"
+#include "CrossPromotion.h"
 #include "PartyContent.h"
 #include "SceneBuilding.h"
 
@@ -36,7 +40,7 @@ using namespace Platform;
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position) {
     auto object = Child(parent, std::move(name), position);
     object->AddComponent<Image>()->sprite = "btn_" + object->name();
-    auto button = object->AddComponent<Button>();
+    auto button = ClickingButton(object);
     if (!caption.empty()) Label(object, "Caption", std::move(caption));
     return button;
 }
@@ -78,13 +82,32 @@ Ref<GameObject> BuildHomeMonster(const Ref<GameObject>& canvas) {
     return go;
 }
 
+// The party-unlock hint: a shade over the whole screen with a hand at the party button; the first
+// press anywhere hides it (that press reaches nothing below).
 Template TutUnlockPartyTemplate() {
     return Template("UI/TutUnlockParty", [] {
         auto go = GameObject::Create("TutUnlockParty");
+        go->transform().sizeDelta = {1080.f, 1920.f};
         go->AddComponent<Image>()->sprite = "tut_overlay";
-        Label(go, "TutText", "Tap to see the party", {0.f, -300.f});
+        go->AddComponent<Tutorial>();
+        auto hand = Picture(go, "Hand", "tut_hand", {300.f, -300.f});
+        hand->raycastTarget = false;
+        PulseLoop(hand->gameObject(), 0.5f, 1.15f);
+        Label(go, "TutText", "Tap to see the party", {0.f, -150.f});
+        go->SetActive(false);
         return go;
     });
+}
+
+// Shows the overlay through its Tutorial, which runs `onTap` on the first press and hides it.
+void InitPartyTutorial(const Ref<GameObject>& overlay, std::function<void()> onTap) {
+    auto tutorial = overlay ? overlay->GetComponent<Tutorial>() : Ref<Tutorial>();
+    if (!tutorial) {
+        Debug::LogError("Home: the party tutorial has no Tutorial; it counts as reached at once");
+        if (onTap) onTap();
+        return;
+    }
+    tutorial->InitTutorial(std::move(onTap));
 }
 
 // A native ad placeholder view; the ad layer fills the views it knows.
@@ -101,13 +124,14 @@ Template NativeAdTemplate(std::string path, std::string name) {
 
 void BuildHome() {
     auto canvas = GameObject::Create("Canvas");
-    auto canvasUI = canvas->AddComponent<Canvas>();
+    auto canvasUI = SceneCanvas(canvas);
     auto bg = Child(canvas, "BG")->AddComponent<Image>();
     bg->sprite = "bg_home";
     bg->raycastTarget = false;
 
     auto logo = Hidden(canvas, "LogoAnim", {0.f, 650.f});
     logo->AddComponent<Image>()->sprite = "logo";
+    PulseLoop(logo, 1.2f, 1.05f);
     auto monster = BuildHomeMonster(canvas);
 
     // The pool exists before the home controller below wakes and fills it.
@@ -137,6 +161,7 @@ void BuildHome() {
     home->objMonsterAnim = monster;
     home->canvasUI = canvasUI;
     home->prefTutUnlockParty = TutUnlockPartyTemplate();
+    home->initTutorial = InitPartyTutorial;
     home->prefPopupSetting = PopupSettingTemplate();
     home->unlockFeature = VariablesAddressBook::Instance()->unlockFeatureData;
     home->onClaimCoinCollectionSuccess = ClaimCoinCollectionEventAsset();
@@ -146,9 +171,14 @@ void BuildHome() {
     // The newer layout's button gets its listener from the controller itself.
     OnClick(partyOld, home, &HomeUIController::OnClickPartyMonster);
 
+    BuildOtherGameTile(canvas);
+    BuildOtherGamesButton(canvas);
+
     // The update popup sits above the home buttons.
     BuildCheckVersion(canvas);
     canvas->AddComponent<HomeController>();
+    // The party screen opened from home plays its music here.
+    MusicPlayer();
 }
 
 }  // namespace Plumvale::Content

@@ -36,7 +36,7 @@ Ref<Image> Bar(const Ref<GameObject>& parent, std::string name, Vector2 position
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, Vector2 position) {
     auto object = Child(parent, std::move(name), position);
     object->AddComponent<Image>()->sprite = "btn_" + object->name();
-    return object->AddComponent<Button>();
+    return ClickingButton(object);
 }
 
 void BuildLogo(const Ref<GameObject>& parent) {
@@ -94,7 +94,7 @@ void BuildSceneLoader() {
 
 void BuildLoadingScreen() {
     auto root = GameObject::Create("Loading");
-    root->AddComponent<Canvas>();
+    SceneCanvas(root);
     root->AddComponent<Image>()->sprite = "loading_bg";
     BuildLogo(root);
     // Wired before the Loading component wakes; its start reads them.

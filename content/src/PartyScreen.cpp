@@ -11,7 +11,6 @@
 #include "PartyContent.h"
 #include "SceneBuilding.h"
 #include "framework/UIElement.h"
-#include "game/common/AudioManager.h"
 #include "game/common/ProcessBar.h"
 #include "game/data/PartyThemeCollection.h"
 #include "game/gameplay/Tutorial.h"
@@ -216,12 +215,6 @@ Ref<GameObject> BuildScreen() {
 
     go->AddComponent<TapDanceInParty>();
 
-    // The party's own music player: the scenes around it have none.
-    auto music = Child(go, "PartyMusic");
-    auto audio = music->AddComponent<AudioManager>();
-    audio->audioSource = music->AddComponent<AudioSource>();
-    audio->audioSource->loop = true;
-    audio->winClip = {AudioClip{"Audio/Music/win_1", 30.f}, AudioClip{"Audio/Music/win_2", 30.f}};
     return go;
 }
 

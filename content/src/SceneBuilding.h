@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "game/common/AudioManager.h"
+#include "game/common/Widgets.h"
 #include "platform/engine/GameObject.h"
+#include "platform/media/Audio.h"
 #include "platform/ui/UI.h"
 
 namespace Plumvale::Content {
@@ -37,6 +40,32 @@ inline Platform::Ref<Platform::Text> Label(const Platform::Ref<Platform::GameObj
     label->text = std::move(text);
     label->raycastTarget = false;
     return label;
+}
+
+// A scene's root canvas, matched to the screen; on a tablet it matches by height.
+inline Platform::Ref<Platform::Canvas> SceneCanvas(const Platform::Ref<Platform::GameObject>& root) {
+    auto canvas = root->AddComponent<Platform::Canvas>();
+    root->AddComponent<CanvasRatio>()->canvasScaler = canvas;
+    return canvas;
+}
+
+// Every button of the game clicks audibly.
+inline Platform::Ref<Platform::Button> ClickingButton(const Platform::Ref<Platform::GameObject>& object) {
+    auto button = object->AddComponent<Platform::Button>();
+    object->AddComponent<SoundClickButton>();
+    return button;
+}
+
+// The scene's music player: one looping source and the win clips it draws from (one for now,
+// so that what plays does not hang on every random draw before it).
+inline Platform::Ref<AudioManager> MusicPlayer() {
+    auto go = Platform::GameObject::Create("AudioManager");
+    auto source = go->AddComponent<Platform::AudioSource>();
+    source->loop = true;
+    auto music = go->AddComponent<AudioManager>();
+    music->audioSource = source;
+    music->winClip = {Platform::AudioClip{"Audio/Music/win_1", 32.f}};
+    return music;
 }
 
 }  // namespace Plumvale::Content

@@ -117,7 +117,10 @@ void TweenBehavior::Update() {
         timeline->OnUpdate();
         const bool atEnd = (timeline->state() == 1 && timeline->direction == PlayDirection::Forward) ||
                            (timeline->state() == -1 && timeline->direction == PlayDirection::Back);
-        if (atEnd) runningAnimations.erase(runningAnimations.begin() + static_cast<std::ptrdiff_t>(i));
+        // A ping-pong timeline turns round as it arrives, so one that stopped there no longer
+        // faces the end it stands at; it is done all the same.
+        const bool stoppedAtAnEnd = !timeline->enabled && timeline->state() != 0;
+        if (atEnd || stoppedAtAnEnd) runningAnimations.erase(runningAnimations.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

@@ -48,6 +48,7 @@ TEST(CommandLine, DefaultsToInteractiveOnTheDefaultDataFolder) {
     EXPECT_TRUE(o.scene.empty());
     EXPECT_TRUE(o.sdkFile.empty());
     EXPECT_TRUE(o.script.empty());
+    EXPECT_FALSE(o.realHttp);
 }
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -69,6 +70,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.sdkFile, sdk);
     EXPECT_EQ(o.script, script);
     EXPECT_EQ(Parse({"--script", "-"}).line.options->script, "-");
+    EXPECT_TRUE(Parse({"--http", "real"}).line.options->realHttp);
+    EXPECT_FALSE(Parse({"--http", "simulated"}).line.options->realHttp);
     EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).line.options->seed, 18446744073709551615u);
 }
 
@@ -94,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Args, RefusedCommandLine,
                                            BadArgs{{"--seed", "18446744073709551616"}, "--seed"},
                                            BadArgs{{"--script", "/no/such/script.plv"}, "no file /no/such/script.plv"},
                                            BadArgs{{"--sdk", "/no/such/sdk.json"}, "/no/such/sdk.json"},
+                                           BadArgs{{"--http", "curl"}, "--http"},
                                            BadArgs{{"--colour", "red"}, "--colour"}));
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsWell) {

@@ -16,90 +16,17 @@
 #include "platform/engine/Scene.h"
 #include "platform/store/SaveFile.h"
 #include "platform/ui/UI.h"
-#include "support/EngineFixture.h"
+
+#include "SceneDriver.h"
 
 using namespace Plumvale;
 
 namespace {
 
-// One free item of each step, in play order, with the field of the finished look it sets.
-struct StepTap {
-    const char* cell;
-    std::string ItemCharacterData::*field;
-};
-const StepTap kSteps[] = {{"Food2", &ItemCharacterData::headOnlySkinId}, {"Food12", &ItemCharacterData::headSkinId},
-                          {"Food21", &ItemCharacterData::eyeSkinId},     {"Food31", &ItemCharacterData::mouthSkinId},
-                          {"Food41", &ItemCharacterData::accSkinId},     {"Food49", &ItemCharacterData::bodySkinId}};
+using Testing::kSteps;
 
-class GameplayScene : public Testing::EngineFixture {
+class GameplayScene : public Testing::SceneTest {
 protected:
-    // What the host does at start-up, then through the loading screen (its services wait runs
-    // out, since no ad network answers) to home; a first open answers the age question.
-    void Launch() {
-        Content::RegisterGame();
-        engine().Start(0);
-        Seconds(36);
-        if (Active("PrivacyScreen")) {
-            Tap("BtnAgeNext");
-            Tap("BtnSubmit");
-        }
-        Seconds(1);
-        ASSERT_TRUE(Active("Canvas/HomeUI/BtnPlayGame")) << "home is showing";
-    }
-    // Home's play button, through the scene loader's overlay of at least 3 s.
-    void PlayFromHome() {
-        Tap("BtnPlayGame");
-        Seconds(4);
-    }
-
-    // Taps an object named as the host scripts name it; fails the test when it cannot be tapped.
-    void Tap(const std::string& name) {
-        const auto found = Host::FindObject(name);
-        ASSERT_TRUE(found) << found.error;
-        auto button = found.object->GetComponent<Platform::Button>();
-        ASSERT_TRUE(button) << name << " has no button";
-        ASSERT_TRUE(button->Press()) << name << " cannot be pressed";
-    }
-    bool Active(const std::string& name) const {
-        const auto found = Host::FindObject(name);
-        return found && found.object->activeInHierarchy();
-    }
-
-    // From home into a level with the monster at roster position 1 ("char/2").
-    void StartLevel() {
-        PlayFromHome();
-        ASSERT_TRUE(Active("Canvas/PopupSelectCharacter/Content"));
-        Tap("BtnSelect1");
-        Tap("BtnPlay");
-        Seconds(0.5);
-    }
-
-    // Tries and commits one item per step and wins; returns the look the monster showed.
-    ItemCharacterData PlayAllSteps() {
-        ItemCharacterData shown;
-        for (std::size_t s = 0; s < std::size(kSteps); ++s) {
-            Tap(kSteps[s].cell);
-            if (s + 1 < std::size(kSteps)) {
-                Tap("BtnNext");
-                Seconds(0.5);
-            }
-        }
-        auto controller = GameplayUIController::Instance();
-        if (!controller) {
-            ADD_FAILURE() << "no gameplay controller";
-            return shown;
-        }
-        shown.headOnlySkinId = controller->HeadOnlySkin();
-        shown.headSkinId = controller->HeadAccSkin();
-        shown.eyeSkinId = controller->EyesSkin();
-        shown.mouthSkinId = controller->MouthSkin();
-        shown.accSkinId = controller->AccSkin();
-        shown.bodySkinId = controller->BodySkin();
-        Tap("BtnDone");
-        Seconds(3);
-        return shown;
-    }
-
     static std::shared_ptr<CharacterSaveInfo> Room(const std::string& id) {
         const auto record = GameManager::Instance()->MainData();
         if (!record) return nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,62 @@ TEST_F(TimelineFixture, LoopingTimelineStaysWhileTimeIsLeftOverAfterAnArrival) {
     engine().Step(0.75);  // uses the frame up exactly at the end
     EXPECT_EQ(forward, 3);
     EXPECT_TRUE(runner->runningAnimations.empty());
+}
+
+struct PingPongCase {
+    const char* name;
+    ArrivedAction action;
+    PlayDirection direction;
+    int forward;  // arrivals heard until it stops
+    int back;
+};
+void PrintTo(const PingPongCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedPingPong : public TimelineFixture, public ::testing::WithParamInterface<PingPongCase> {};
+
+TEST_P(StoppedPingPong, LeavesTheRunningListOnceItStops) {
+    const PingPongCase& c = GetParam();
+    Ref<GameObject> root;
+    auto runner = TweenBehavior::Instance();
+    // Many timelines, many frames: a stopped one left behind would pile up.
+    std::vector<std::shared_ptr<AnimationInfo>> timelines;
+    for (int i = 0; i < 20; ++i) {
+        auto info = MakeTimeline(root);
+        info->SetDuration(0.25f);
+        info->wrapMode = WrapMode::PingPong;
+        info->arrivedAction = c.action;
+        if (c.direction == PlayDirection::Back) info->SetNormalizedTime(1.f);
+        runner->pushAnimation(info, root, c.direction);
+        timelines.push_back(info);
+    }
+    Frames(300);
+    EXPECT_TRUE(runner->runningAnimations.empty()) << runner->runningAnimations.size() << " left";
+    EXPECT_EQ(forward, 20 * c.forward);
+    EXPECT_EQ(back, 20 * c.back);
+    for (const auto& info : timelines) EXPECT_FALSE(info->enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, StoppedPingPong,
+    ::testing::Values(PingPongCase{"AlwaysStopForward", ArrivedAction::AlwaysStopOnArrived, PlayDirection::Forward, 1, 0},
+                      PingPongCase{"AlwaysStopBack", ArrivedAction::AlwaysStopOnArrived, PlayDirection::Back, 0, 1},
+                      PingPongCase{"StopOnForwardFromTheEnd", ArrivedAction::StopOnForwardArrived, PlayDirection::Back, 1, 1},
+                      PingPongCase{"StopOnBackAfterTurning", ArrivedAction::StopOnBackArrived, PlayDirection::Forward, 1, 1}),
+    [](const ::testing::TestParamInfo<PingPongCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TimelineFixture, PingPongThatKeepsPlayingStaysInTheRunningList) {
+    Ref<GameObject> root;
+    auto info = MakeTimeline(root);
+    info->SetDuration(0.25f);
+    info->wrapMode = WrapMode::PingPong;
+    info->arrivedAction = ArrivedAction::KeepPlaying;
+    auto runner = TweenBehavior::Instance();
+    runner->pushAnimation(info, root, PlayDirection::Forward);
+    Frames(300);
+    EXPECT_EQ(runner->runningAnimations.size(), 1u);
+    EXPECT_TRUE(info->enabled);
+    EXPECT_GT(forward, 5);
+    EXPECT_GT(back, 5);
 }
 
 struct DurationCase {

@@ -2,7 +2,9 @@
 // The settings asset "TevoSdkSettings": every identifier and switch of the services and ad
 // layers. The program carries the asset built in (TevoSDK/Resources/TevoSdkSettings.json); it is
 // read-only at run time and reaches the code through DataSdkManager's `sdkSettings`. The same
-// file also holds the switches of the TevoSDK bootstrap component (TevoSdkSwitches).
+// file also holds the switches of the TevoSDK bootstrap component (TevoSdkSwitches). The
+// simulated SDKs' file may override its fields in a "settings" section, so that a run of the host
+// can take any ad route (Load applies it).
 
 #include <memory>
 #include <optional>
@@ -12,6 +14,10 @@
 
 #include "TevoSDK/AdTypes.h"
 #include "platform/engine/GameObject.h"
+
+namespace Platform::Sdk {
+class SdkSection;
+}
 
 namespace Tevo {
 
@@ -47,12 +53,18 @@ struct SdkSettings {
     std::vector<AdUnitValue> ADMOB_AD_UNIT;
     std::vector<AdUnitValue> APPLOVIN_AD_UNIT;
 
-    // The built-in asset, parsed anew on each call.
+    // The built-in asset, parsed anew on each call, with the "settings" section of the simulated
+    // SDKs' file (Platform::Sdk::SdkConfig) applied over it.
     static std::shared_ptr<const SdkSettings> Load();
     // An asset from its JSON text. Each missing member, wrong type or unknown enum name logs one
     // error line and keeps the fresh-asset value; a text that is not a JSON object gives a fresh
     // asset with one error line.
     static SdkSettings Parse(std::string_view json);
+    // Sets each field the section names. Enums are given by name only; a unit list replaces the
+    // whole list, and its records may leave members out (they take a new record's values). A
+    // field that is unknown, of the wrong type or out of range logs one line and keeps its value;
+    // a unit list with any bad record keeps its whole list.
+    void ApplyOverrides(const Platform::Sdk::SdkSection& section);
 
     friend bool operator==(const SdkSettings&, const SdkSettings&) = default;
 };

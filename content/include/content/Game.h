@@ -16,6 +16,10 @@ Platform::Ref<Platform::GameObject> BuildServices();
 // scene loads, so only the first scene makes it.
 Platform::Ref<Platform::GameObject> BuildGameManager();
 
+// The reminders object (notification manager and daily reminders) of the first scene; it survives
+// scene loads.
+Platform::Ref<Platform::GameObject> BuildNotifications();
+
 // The start-up screen (with the age question) and the cross-scene loader of the first scene.
 void BuildLoadingScreen();
 

@@ -1,7 +1,8 @@
 #pragma once
 // Tween timelines as data. AnimationInfo plays like a TweenPlayer (same step, same tracks) but
 // is a plain object; TweenAsset stores one as an editor asset; TweenBehavior, a cross-scene
-// singleton, steps pushed timelines in its Update until each stands at the end of its direction.
+// singleton, steps pushed timelines in its Update until each stands at the end of its direction
+// or has stopped at an end.
 
 #include <memory>
 #include <string>

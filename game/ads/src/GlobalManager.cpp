@@ -1,6 +1,7 @@
 #include "game/ads/GlobalManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -92,7 +93,7 @@ void GlobalManager::ShowInterstitial(const std::string& placement, const std::st
     if (Tevo::TevoSDK::IsFirstOpen()) play = std::max(play, RemoteConfig::GetLong("ad_inters_time_first_open_to_show"));
 
     const bool open = !Tevo::DataSdkManager::IsRemoveInters() &&
-                      static_cast<float>(CountPlayerStep() - self->lastNumWinShow) >= static_cast<float>(step) &&
+                      static_cast<float>(std::int64_t{CountPlayerStep()} - self->lastNumWinShow) >= static_cast<float>(step) &&
                       Tevo::AdsManager::Interstitial::GetShowTimeElapsed() >= static_cast<float>(interval) &&
                       Tevo::AdsManager::VideoReward::GetShowTimeElapsed() >= static_cast<float>(reduce) &&
                       static_cast<float>(Platform::Time::realtimeSinceStartup()) > static_cast<float>(play);

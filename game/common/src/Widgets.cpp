@@ -64,8 +64,9 @@ void SoundClickButton::ClickSound() { Platform::SoundLibrary::PlayGroup(kSoundGr
 void SoundClickButton::Start() {
     auto button = GetComponent<Platform::Button>();
     if (!button) return;
+    if (listener_) button->onClick.RemoveListener(listener_);
     Platform::Ref<SoundClickButton> self(this);
-    button->onClick.AddListener([self] {
+    listener_ = button->onClick.AddListener([self] {
         if (self) self->ClickSound();
     });
 }

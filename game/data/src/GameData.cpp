@@ -7,6 +7,7 @@
 
 #include "game/data/GameConfig.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/media/AudioSettings.h"
 #include "platform/store/PlayerPrefs.h"
@@ -201,7 +202,7 @@ bool GameData::CheckMusicUnlock(int id) { return PrefInt(Key("music_party_unlock
 int GameData::GetCharacterSelectedCount(int index) { return PrefInt(Key("selected_count", index), 0); }
 void GameData::SetCharacterSelectedCount(int index) {
     const std::string key = Key("selected_count", index);
-    SetPrefInt(key, PrefInt(key, 0) + 1);
+    SetPrefInt(key, Platform::SaturatingAdd(PrefInt(key, 0), 1));
 }
 
 int GameData::DoneLevelSetupCountLast() { return PrefInt("done_level_setup_count_last", 0); }

@@ -6,6 +6,7 @@
 
 #include "game/data/GameData.h"
 #include "game/data/Helper.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SaveFile.h"
 
@@ -17,23 +18,32 @@ using Platform::SaveFile;
 
 constexpr const char* kDamagedCopyKey = "SaveMainGameData_damaged";
 
+// Keeps the stored value exactly as it was found (not parsed and written again) before the next
+// save replaces it; true once the copy is in the file.
+bool KeepDamagedCopy() { return SaveFile::CopyKey(GameManager::kSaveMainGameDataKey, kDamagedCopyKey); }
+
+std::string KeptNote(bool kept) {
+    return kept ? "; the stored value is kept under \"SaveMainGameData_damaged\"" : "; the stored value could not be kept";
+}
+
 // The stored collection; a new empty one when there is none. A damaged value is read as far as
-// it goes, and kept whole under another key before the next save replaces it.
+// it goes; whatever is wrong with it (unreadable, another type, entries left out), it is kept
+// whole under another key first.
 std::shared_ptr<MainGameSaveData> ReadStoredCollection() {
     if (!SaveFile::HasKey(GameManager::kSaveMainGameDataKey)) return std::make_shared<MainGameSaveData>();
     const auto stored = SaveFile::GetJson(GameManager::kSaveMainGameDataKey, nlohmann::json(nlohmann::json::value_t::discarded));
     if (stored.is_discarded()) {
+        const bool kept = KeepDamagedCopy();
         Platform::Debug::LogError(
             "GameManager: the stored collection \"SaveMainGameData\" cannot be read; the game goes on with an empty "
-            "collection");
+            "collection" + KeptNote(kept));
         return std::make_shared<MainGameSaveData>();
     }
     auto read = ReadCollection(stored);
     if (read.skipped > 0) {
-        const bool kept = SaveFile::SetJson(kDamagedCopyKey, stored);
+        const bool kept = KeepDamagedCopy();
         Platform::Debug::LogError("GameManager: the stored collection \"SaveMainGameData\" is damaged (" + read.firstProblem +
-                                  "); " + std::to_string(read.skipped) + " entries are left out" +
-                                  (kept ? ", the stored value is kept under \"SaveMainGameData_damaged\"" : ""));
+                                  "); " + std::to_string(read.skipped) + " entries are left out" + KeptNote(kept));
     }
     return std::make_shared<MainGameSaveData>(std::move(read.record));
 }
@@ -136,7 +146,7 @@ void GameManager::UpdateCharacterTransform(const std::string& baseId, const std:
 
 void GameManager::SaveCountClickModePartyMonster() {
     SaveFile::SetInt(kPartyIconClickKey, clickPartyMonsterCount);
-    ++clickPartyMonsterCount;
+    clickPartyMonsterCount = Platform::SaturatingAdd(clickPartyMonsterCount, 1);
 }
 
 bool GameManager::CheckShowRatingPopup() {
@@ -144,7 +154,7 @@ bool GameManager::CheckShowRatingPopup() {
     const int done = GameData::DoneLevelCount();
     if (GameData::ShowRateCount() <= 0) {
         if (done < 3) return false;
-        GameData::SetRateNextCount(done + 6);
+        GameData::SetRateNextCount(Platform::SaturatingAdd(done, 6));
         return true;
     }
     // Dismissed without stars: ask again from the day after the first level start.

@@ -100,6 +100,7 @@ void CharacterSkinController::SetSkinStartGame(int id, const SkinData& data) {
     PlayAnimation(skeletonGraphic, wingAnimation, 1, true);
 
     bodyStartGame = id;
+    run_.lookAdded = false;
     headOnlySkin = data.Head;
     headAccSkin = data.AccHead;
     eyesSkin = data.Eye;
@@ -346,7 +347,12 @@ void CharacterSkinController::PlayWinAnim(Platform::Skin& skin) {
     StopCoroutine(run_.dance);
     run_.dance = {};
     skin = characterSkin;
+    AddFinishedLook();
+}
 
+void CharacterSkinController::AddFinishedLook() {
+    if (run_.lookAdded) return;
+    run_.lookAdded = true;
     const PartSkinMirror m = gameplayMirror ? *gameplayMirror : PartSkinMirror{};
     FinishedLook look;
     look.bodySkinId = m.BodySkin;

@@ -1,7 +1,6 @@
 #include "game/gameplay/CoinGift.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "game/data/Helper.h"
 #include "game/gameplay/GameplayUIController.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -37,11 +37,6 @@ int GiftAmount(bool free) {
     Platform::Debug::LogError("PanelClaimGiftCoin: no GameConfig loaded; using the gift amounts of a new one");
     const GameConfig fresh;
     return free ? fresh.freeGoldGift : fresh.goldGiftAds;
-}
-
-int SaturatingAdd(int a, int b) {
-    return static_cast<int>(std::clamp(static_cast<long long>(a) + b, static_cast<long long>(INT_MIN),
-                                       static_cast<long long>(INT_MAX)));
 }
 
 }  // namespace
@@ -158,9 +153,7 @@ void PanelClaimGiftCoin::OnDisable() {
 
 void PanelClaimGiftCoin::SetTextValue(int value) {
     if (!txtCoinValue) return;
-    const long long shown = static_cast<long long>(value) * GameConfig::coinMultiplier;
-    txtCoinValue->text = "+" + GameConfig::FomatText(static_cast<int>(
-                                   std::clamp(shown, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX))));
+    txtCoinValue->text = "+" + GameConfig::FomatText(Platform::SaturatingMul(value, GameConfig::coinMultiplier));
 }
 
 void PanelClaimGiftCoin::OnEffectOpenSuccess() {
@@ -171,7 +164,7 @@ void PanelClaimGiftCoin::OnEffectOpenSuccess() {
     }
     pending_ = false;
     GameData::SetTimeFreeCoin(Platform::WallClock::Now());
-    GameData::SetGold(SaturatingAdd(GameData::Gold(), _cacheCoin));
+    GameData::SetGold(Platform::SaturatingAdd(GameData::Gold(), _cacheCoin));
     if (auto controller = GameplayUIController::Instance()) {
         controller->ClaimRewardSuccess();
         return;

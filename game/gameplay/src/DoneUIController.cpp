@@ -16,6 +16,7 @@
 #include "game/gameplay/GameplayUIController.h"
 #include "game/gameplay/UIEndGame.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 
@@ -75,7 +76,8 @@ void DoneUIController::ShowUI() {
         factor = multipliers[static_cast<std::size_t>(Platform::Random::Range(1, last + 1))];
     }
     if (extraGoldTxt) {
-        extraGoldTxt->text = GameConfig::FomatText(config->defaultGoldEndGame * GameConfig::coinMultiplier * factor);
+        extraGoldTxt->text = GameConfig::FomatText(
+            Platform::SaturatingMul(Platform::SaturatingMul(config->defaultGoldEndGame, GameConfig::coinMultiplier), factor));
     }
     GetGameObject().SetActive(true);
 }
@@ -85,8 +87,8 @@ void DoneUIController::CollectCoin(int state) {
         Platform::Debug::LogError(std::string(kTag) + "no payout for dance state " + std::to_string(state));
         return;
     }
-    amount = goldPerStep * stepsMul[static_cast<std::size_t>(state)];
-    GameData::SetGold(GameData::Gold() + amount);
+    amount = Platform::SaturatingMul(goldPerStep, stepsMul[static_cast<std::size_t>(state)]);
+    GameData::SetGold(Platform::SaturatingAdd(GameData::Gold(), amount));
     PlayCoinFX();
 }
 
@@ -94,12 +96,12 @@ void DoneUIController::ShowVideoExtraGold() {
     Tevo::AnalyticsManager::LogEvent(E::extra_gold_click, {{P::level_id, GameData::LastDoneLevelCountString()}});
     Ref<DoneUIController> self(this);
     // The factor of this panel, kept in case the panel goes before the answer comes.
-    const int reward = Config()->defaultGoldEndGame * factor;
+    const int reward = Platform::SaturatingMul(Config()->defaultGoldEndGame, factor);
     Tevo::AdsManager::VideoReward::Show([self, reward](Tevo::AdShowStatus status, std::optional<Tevo::AdRewarded> rewarded) {
         const std::string level = GameData::LastDoneLevelCountString();
         if (status == Tevo::AdShowStatus::ShowOK && rewarded) {
             Tevo::AnalyticsManager::LogEvent(E::extra_gold_success, {{P::level_id, level}});
-            GameData::SetGold(GameData::Gold() + reward);
+            GameData::SetGold(Platform::SaturatingAdd(GameData::Gold(), reward));
             if (self && self->goldExtraBtn) self->goldExtraBtn->SetActive(false);
             PlayCoinFX();
             return;

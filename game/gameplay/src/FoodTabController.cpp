@@ -17,6 +17,7 @@
 #include "game/gameplay/GameplayUIController.h"
 #include "game/gameplay/ObjectTypeBarController.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 #include "platform/media/ObjectPool.h"
@@ -165,7 +166,7 @@ void FoodItem::Init(int id) {
         if (adsIcon) adsIcon->SetActive(true);
     } else if (_itemData->useType == UseType::Gold) {
         if (gold) gold->SetActive(true);
-        if (goldTxt) goldTxt->text = std::to_string(_itemData->goldAmount * GameConfig::coinMultiplier);
+        if (goldTxt) goldTxt->text = std::to_string(Platform::SaturatingMul(_itemData->goldAmount, GameConfig::coinMultiplier));
     }
     SetBG();
 }

@@ -15,6 +15,7 @@
 #include "game/gameplay/FoodTabController.h"
 #include "game/gameplay/ObjectTypeBarController.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -71,6 +72,9 @@ void GameplayUIController::Start() {
 }
 
 Platform::Routine GameplayUIController::SceneStart() {
+    // A new attempt: the win of the level before (replayed or left) is not this one's, also when
+    // this one is left from the select popup before it starts.
+    GameManager::Instance()->SetGameCompleted(false);
     Platform::SoundLibrary::PlayPlaylist("HomeSound");
     SetGoldText(GameData::Gold());
     if (setFreeCoinIcon) setFreeCoinIcon();
@@ -89,7 +93,7 @@ Platform::Routine GameplayUIController::SceneStart() {
     co_await Platform::WaitForSeconds(kSetupPauseSeconds);
     Tevo::AdsManager::Banner::Show("");
     // Counts 2, 7, 12, ... offer a monster first; the remainder keeps the dividend's sign.
-    if ((GameData::NumStartGame() - 2) % 5 == 0) {
+    if ((std::int64_t{GameData::NumStartGame()} - 2) % 5 == 0) {
         if (showSkinAdsOffer) {
             if (showSkinAdsOffer()) co_return;
         } else {
@@ -106,7 +110,7 @@ void GameplayUIController::CountKeyed(int (*last)(), void (*setLast)(int), int (
         setCount(0);
         setLast(done);
     }
-    setCount(count() + 1);
+    setCount(Platform::SaturatingAdd(count(), 1));
 }
 
 void GameplayUIController::ResetTrackDataLevel() {
@@ -196,7 +200,10 @@ void GameplayUIController::OnGameWin() {
 }
 
 Platform::Routine GameplayUIController::IE_OnGameWin() {
-    GameData::SetDoneLevelCount(GameData::DoneLevelCount() + 1);
+    GameData::SetDoneLevelCount(Platform::SaturatingAdd(GameData::DoneLevelCount(), 1));
+    // The look is stored with the count: leaving during the wait below must not count a level
+    // whose monster the collection never gets.
+    if (auto finished = CharacterSkinController::Instance()) finished->AddFinishedLook();
     Ref<Platform::GameObject> effect;
     if (endGameFX.empty()) Platform::Debug::LogError("GameplayUIController: no win effect");
     else effect = endGameFX[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(endGameFX.size())))];

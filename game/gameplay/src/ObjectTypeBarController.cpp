@@ -10,6 +10,7 @@
 #include "game/gameplay/FoodTabController.h"
 #include "game/gameplay/GameplayUIController.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 
@@ -88,7 +89,7 @@ void ObjectTypeBarController::OnNextPress() {
 void ObjectTypeBarController::OnPrevPress() {
     if (currentIndex == 0) return;
     --currentIndex;
-    GameData::SetFreeBackAmount(GameData::FreeBackAmount() - 1);
+    GameData::SetFreeBackAmount(Platform::SaturatingAdd(GameData::FreeBackAmount(), -1));
     Platform::SoundLibrary::PlaySound("ui_next");
     SetPrevText();
     UpdateDisplay();

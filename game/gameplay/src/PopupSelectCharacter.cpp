@@ -14,6 +14,7 @@
 #include "game/gameplay/ObjectTypeBarController.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/media/Audio.h"
@@ -143,7 +144,7 @@ void CharacterItemUI::Init(const CharacterItemUIConfig& entry, Ref<PopupSelectCh
     }
     _charNameTracking = Tracking::GetCharName(entry.index, entry.characterName);
     if (charName) charName->text = entry.characterName;
-    if (goldTxt) goldTxt->text = std::to_string(entry.goldToBuy * GameConfig::coinMultiplier);
+    if (goldTxt) goldTxt->text = std::to_string(Platform::SaturatingMul(entry.goldToBuy, GameConfig::coinMultiplier));
     if (BG) BG->sprite = entry.BG;
 }
 
@@ -342,7 +343,7 @@ void PopupSelectCharacter::PlayGame() {
     const std::string name = entry.characterName;
     Close();
     MonsterSelectHooks::CallSetBodyStartGame(*baseId, look);
-    GameData::SetNumStartGame(GameData::NumStartGame() + 1);
+    GameData::SetNumStartGame(Platform::SaturatingAdd(GameData::NumStartGame(), 1));
     MonsterSelectHooks::CallOnGameStart(id, name);
 }
 

@@ -9,6 +9,7 @@
 #include "game/data/GameManager.h"
 #include "game/gameplay/PopupSelectCharacter.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 
@@ -114,7 +115,7 @@ void PopupSkinAds::Claim() {
         Platform::Debug::LogError("PopupSkinAds: monster " + std::to_string(_id) + " has no base body in \"" +
                                   entry.skinName + "\"");
     }
-    GameData::SetNumStartGame(GameData::NumStartGame() + 1);
+    GameData::SetNumStartGame(Platform::SaturatingAdd(GameData::NumStartGame(), 1));
 }
 
 }  // namespace Plumvale

@@ -13,6 +13,7 @@
 #include "game/gameplay/DoneUIController.h"
 #include "game/gameplay/GameplayUIController.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/media/Audio.h"
@@ -176,7 +177,7 @@ void UIEndGame::Initialized(const Platform::Skin& skin) {
     } else {
         Ref<UIEndGame> self(this);
         auto afterHint = [self] {
-            GameData::SetTutorialEndGame(GameData::TutorialEndGame() + 1);
+            GameData::SetTutorialEndGame(Platform::SaturatingAdd(GameData::TutorialEndGame(), 1));
             if (self) self->StartCoroutine(self->ShowDoneUILater());
         };
         Ref<Tutorial> hint;

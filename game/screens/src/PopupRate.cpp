@@ -7,6 +7,7 @@
 #include "game/ads/GlobalManager.h"
 #include "game/data/GameData.h"
 #include "game/screens/StorePage.h"
+#include "platform/engine/Limits.h"
 
 namespace Plumvale {
 
@@ -33,7 +34,7 @@ void PopupRate::Start() {
 
 void PopupRate::Show() {
     GlobalManager::SwitchCameraNative(true);
-    GameData::SetShowRateCount(GameData::ShowRateCount() + 1);
+    GameData::SetShowRateCount(Platform::SaturatingAdd(GameData::ShowRateCount(), 1));
     if (GameData::ShowRateCount() > 1) GameData::SetRateDone(true);
     for (const auto& star : StarImages()) Light(star, false);
     GetGameObject().SetActive(true);

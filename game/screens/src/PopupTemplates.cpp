@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/TweenAnimation.h"
+#include "framework/TweenPlayer.h"
 #include "framework/UIElement.h"
 #include "game/screens/CheckVersion.h"
 #include "game/screens/PopupNoInternet.h"
@@ -48,6 +50,28 @@ Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::str
     return button;
 }
 
+// A popup panel's show tween: it grows from 85 % with a small overshoot while it fades in, and
+// shrinks and fades out when played back to close.
+Ref<VexaEngine::Tween::TweenPlayer> ShowTween(const Ref<GameObject>& panel) {
+    using namespace VexaEngine::Tween;
+    auto group = panel->AddComponent<Platform::CanvasGroup>();
+    auto player = panel->AddComponent<TweenPlayer>();
+    player->SetDuration(0.25f);
+    auto& scale = player->AddAnimation<TweenScale>();
+    scale.target = panel->transformRef();
+    scale.from = {0.85f, 0.85f, 1.f};
+    scale.to = {1.f, 1.f, 1.f};
+    scale._interpolator.type = Interpolator::Type::Overshoot;
+    scale._interpolator.strength = 0.5f;
+    auto& fade = player->AddAnimation<TweenCanvasGroupAlpha>();
+    fade.target = group;
+    fade.from = 0.f;
+    fade.to = 1.f;
+    fade.SetMaxNormalizedTime(0.6f);
+    fade._interpolator.type = Interpolator::Type::Decelerate;
+    return player;
+}
+
 Ref<GameObject> BuildPopupRateApp() {
     auto root = GameObject::Create("PopupRateApp");
     root->SetActive(false);  // the popup's Show opens it
@@ -55,6 +79,8 @@ Ref<GameObject> BuildPopupRateApp() {
     auto popup = root->AddComponent<PopupRate>();
     auto panel = Child(root, "Panel");
     panel->AddComponent<Image>()->sprite = "rate_panel";
+    // The popup has no panel component: its panel pops in each time the popup opens.
+    ShowTween(panel)->runOnEnable = true;
     Label(panel, "TxtTitle", "Rate Us", {0.f, 300.f});
     auto stars = Child(panel, "Stars", {0.f, 100.f});
     Ref<Button>* buttons[] = {&popup->btnStar1, &popup->btnStar2, &popup->btnStar3, &popup->btnStar4, &popup->btnStar5};
@@ -83,6 +109,7 @@ Ref<GameObject> BuildPopupNoInternet() {
     content->SetActive(false);  // its users open it with Show
     content->AddComponent<Image>()->sprite = "popup_panel";
     popup->content = content->AddComponent<UIElement>();
+    popup->content->localTweenShow = ShowTween(content);
     Label(content, "Text", PopupNoVideo::kNoInternetText);
     return root;
 }
@@ -129,6 +156,7 @@ Ref<GameObject> BuildPopupSetting() {
     root->AddComponent<Image>()->sprite = "setting_panel";
     auto popup = root->AddComponent<PopupSetting>();
     popup->content = root->AddComponent<UIElement>();
+    popup->content->localTweenShow = ShowTween(root);
     popup->txtVersion = Label(root, "TxtVersion", "", {0.f, -350.f});
     auto close = MakeButton(root, "BtnClose", "", {380.f, 500.f});
     close->onClick.AddListener([popup] { if (popup) popup->Close(); });
@@ -154,6 +182,7 @@ Ref<GameObject> BuildCheckVersion(Ref<GameObject> canvas) {
     popup->AddComponent<Image>()->sprite = "popup_panel";
     popup->AddComponent<PanelCheckVersion>();
     check->_uiElement = popup->AddComponent<UIElement>();
+    check->_uiElement->localTweenShow = ShowTween(popup);
     Label(popup, "Text", "A new version is available.", {0.f, 100.f});
     auto update = MakeButton(popup, "BtnUpdate", "Update", {0.f, -150.f});
     update->onClick.AddListener([check] { if (check) check->GotoStore(); });
@@ -167,6 +196,7 @@ Ref<GameObject> BuildPopupNoVideo(Ref<GameObject> canvas) {
     content->SetActive(false);
     content->AddComponent<Image>()->sprite = "popup_panel";
     popup->content = content->AddComponent<UIElement>();
+    popup->content->localTweenShow = ShowTween(content);
     popup->contentTxt = Label(content, "Text", "");
     auto close = MakeButton(content, "BtnClose", "OK", {0.f, -150.f});
     close->onClick.AddListener([popup] { if (popup) popup->Close(); });

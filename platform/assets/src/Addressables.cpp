@@ -3,11 +3,13 @@
 #include <exception>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "TypeName.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Time.h"
 
 namespace Platform {
@@ -179,6 +181,9 @@ void ReleaseAsset(const std::shared_ptr<AssetOperation>& op) {
 
 void Addressables::RegisterJsonText(std::string key, std::string text) {
     Register<nlohmann::json>(std::move(key), [text = std::move(text)] {
+        if (!JsonNestingWithin(text)) {
+            throw std::runtime_error("the JSON text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        }
         nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
         if (data.is_discarded()) throw std::runtime_error("the JSON text does not parse");
         return std::make_shared<nlohmann::json>(std::move(data));

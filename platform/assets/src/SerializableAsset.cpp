@@ -1,7 +1,9 @@
 #include "platform/assets/SerializableAsset.h"
 
 #include <exception>
+#include <string>
 
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 
 namespace Platform {
@@ -32,6 +34,11 @@ bool LoadFromJson(SerializableAsset& asset, const nlohmann::json& data) {
 }
 
 bool LoadFromJsonText(SerializableAsset& asset, std::string_view text) {
+    if (!JsonNestingWithin(text)) {
+        Debug::LogError(Label(asset) + ": the text nests deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels; nothing was loaded");
+        return false;
+    }
     const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
     if (data.is_discarded()) {
         Debug::LogError(Label(asset) + ": the text is not valid JSON; nothing was loaded");

@@ -407,24 +407,30 @@ void Engine::SetObjectParent(GameObject& object, GameObject* parent, int sibling
         }
     }
     const Ref<GameObject> self(&object);
+    // An object keeps the scene it was in when it becomes a root; under a parent it is in the
+    // parent's scene (the surviving set included).
+    object.scene_ = parent ? parent->SceneHandle() : object.SceneHandle();
     if (GameObject* old = object.parent_.Get()) {
         std::erase_if(old->children_, [&](const Ref<GameObject>& r) { return r.Get() == &object; });
     } else {
         std::erase_if(roots_, [&](const Ref<GameObject>& r) { return r.Get() == &object; });
     }
     auto& list = parent ? parent->children_ : roots_;
-    if (parent) {
-        object.parent_ = Ref<GameObject>(parent);
-        object.scene_ = parent->SceneHandle();
-    } else {
-        object.parent_ = {};
-    }
+    object.parent_ = parent ? Ref<GameObject>(parent) : Ref<GameObject>();
     if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) {
         list.push_back(self);
     } else {
         list.insert(list.begin() + siblingIndex, self);
     }
     UpdateHierarchyActive(object);
+    // Under a parent that is going (an OnDisable or OnDestroy of its tree making a child), the
+    // child goes too rather than outliving its parent.
+    for (const GameObject* p = parent; p; p = p->parent_.Get()) {
+        if (p->dying_) {
+            RequestDestroy(object);
+            break;
+        }
+    }
 }
 
 void Engine::MarkPersistent(GameObject& object) {
@@ -490,6 +496,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
         GameObject* o = ref.Get();
         if (!o) continue;
         o->destroyRequested_ = true;
+        o->dying_ = true;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             routines_.StopOwnedBy(c);

@@ -58,13 +58,22 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component, Com
     return c;
 }
 
-Component* GameObject::AddCloneOf(const Component& source) {
+Component* GameObject::AddCloneOf(const Component& source, detail::RefCloneContext* context) {
     if (!source.cloner_) {
         Debug::LogError("Instantiate: a component of " + source.name() + " (" + typeid(source).name() +
                         ") cannot be copied and is left out");
         return nullptr;
     }
-    return &AttachComponent(source.cloner_(source), source.cloner_);
+    detail::SetCloneContext(context);
+    std::unique_ptr<Component> copy;
+    try {
+        copy = source.cloner_(source);
+    } catch (...) {
+        detail::SetCloneContext(nullptr);
+        throw;
+    }
+    detail::SetCloneContext(nullptr);
+    return &AttachComponent(std::move(copy), source.cloner_);
 }
 
 void GameObject::SetActive(bool active) { Engine::Current().SetObjectActive(*this, active); }

@@ -62,7 +62,9 @@ struct Cloner {
         return Ref<GameObject>(&copy);
     }
 
-    Component* CloneComponent(const Component& c, GameObject& target) { return target.AddCloneOf(c); }
+    // Only component copies are tracked: the engine's lists copy refs as they grow (a parent's
+    // children, the roots), and remapping those would swap originals for their copies.
+    Component* CloneComponent(const Component& c, GameObject& target) { return target.AddCloneOf(c, &context); }
 };
 
 }  // namespace
@@ -74,9 +76,7 @@ Ref<GameObject> Instantiate(Ref<GameObject> original, Ref<Transform> parent) {
     }
     Engine::BuildScope scope;
     Cloner cloner;
-    detail::SetCloneContext(&cloner.context);
     Ref<GameObject> copy = cloner.CloneTree(*original, parent ? &parent->GetGameObject() : nullptr);
-    detail::SetCloneContext(nullptr);
     cloner.context.Remap();
     return copy;
 }

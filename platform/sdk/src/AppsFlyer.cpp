@@ -24,20 +24,15 @@ struct State {
     ConversionListener listener;
 };
 
-void ReadBlob(const nlohmann::json& section, const char* key, std::string& out) {
-    const auto it = section.find(key);
-    if (it != section.end() && !it->is_null()) out = detail::JsonToText(*it);
-}
-
 State& S() {
     State& s = Engine::Current().Static<State>();
     if (!s.configured) {
         s.configured = true;
-        if (const nlohmann::json* section = SdkConfig::Get().Section("appsflyer")) {
-            detail::Read(*section, kSdk, "conversion_seconds", s.behaviour.conversionSeconds);
-            ReadBlob(*section, "conversion_data", s.behaviour.conversionData);
-            ReadBlob(*section, "conversion_error", s.behaviour.conversionError);
-            ReadBlob(*section, "app_open_attribution", s.behaviour.appOpenAttribution);
+        if (const auto section = SdkConfig::Get().Reader("appsflyer", kSdk)) {
+            section->Seconds("conversion_seconds", s.behaviour.conversionSeconds);
+            section->Blob("conversion_data", s.behaviour.conversionData);
+            section->Text("conversion_error", s.behaviour.conversionError);
+            section->Blob("app_open_attribution", s.behaviour.appOpenAttribution);
         }
     }
     return s;

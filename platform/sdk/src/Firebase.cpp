@@ -58,26 +58,22 @@ struct State {
 };
 
 void ApplyFile(Behaviour& b) {
-    const nlohmann::json* section = SdkConfig::Get().Section("firebase");
+    const auto section = SdkConfig::Get().Reader("firebase", kSdk);
     if (!section) return;
-    detail::ReadEnum(*section, kSdk, "dependency_status", b.dependencyStatus, ParseDependencyStatus);
-    detail::Read(*section, kSdk, "dependency_seconds", b.dependencySeconds);
-    const auto rc = section->find("remote_config");
-    if (rc == section->end() || rc->is_null()) return;
-    if (!rc->is_object()) {
-        Debug::LogError("Firebase: remote_config in the SDK file must be an object");
-        return;
+    section->Enum("dependency_status", b.dependencyStatus, ParseDependencyStatus);
+    section->Seconds("dependency_seconds", b.dependencySeconds);
+    const auto rc = section->Object("remote_config");
+    if (!rc) return;
+    rc->Enum("fetch", b.fetchOutcome, ParseFetchOutcome);
+    rc->Seconds("fetch_seconds", b.fetchSeconds);
+    rc->Seconds("fetch_timeout_seconds", b.fetchTimeoutSeconds);
+    const auto values = rc->Object("values");
+    if (!values) return;
+    // A remote value is a text on the server; any other JSON value stands for its compact text.
+    for (const auto& [key, value] : values->json().items()) {
+        std::string text;
+        if (values->Has(key) && values->Blob(key, text, SdkSection::BlobKinds::AnyJson)) b.remoteValues[key] = text;
     }
-    detail::ReadEnum(*rc, kSdk, "fetch", b.fetchOutcome, ParseFetchOutcome);
-    detail::Read(*rc, kSdk, "fetch_seconds", b.fetchSeconds);
-    detail::Read(*rc, kSdk, "fetch_timeout_seconds", b.fetchTimeoutSeconds);
-    const auto values = rc->find("values");
-    if (values == rc->end() || values->is_null()) return;
-    if (!values->is_object()) {
-        Debug::LogError("Firebase: remote_config.values in the SDK file must be an object");
-        return;
-    }
-    for (const auto& [key, value] : values->items()) b.remoteValues[key] = detail::JsonToText(value);
 }
 
 State& S() {

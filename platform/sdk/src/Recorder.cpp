@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -37,11 +38,16 @@ void Recorder::Add(std::string backend, std::string kind, std::string name, Reco
         std::error_code ec;
         const auto dir = std::filesystem::path(folder) / "backends";
         std::filesystem::create_directories(dir, ec);
-        std::ofstream out(dir / (record.backend + ".jsonl"), std::ios::app);
-        if (out) {
-            out << line.dump() << '\n';
-        } else {
-            Debug::LogError("Recorder: cannot write " + (dir / (record.backend + ".jsonl")).string());
+        const auto file = dir / (record.backend + ".jsonl");
+        const std::string text = line.dump() + '\n';
+        std::ofstream out(file, std::ios::app);
+        // Flushed here, so a full disk shows now rather than silently at close.
+        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
+        if (!out && unwritable_.insert(file.string()).second) {
+            const std::string message = "Recorder: cannot write " + file.string() +
+                                        "; this back end's records are kept in memory only from here on";
+            Debug::LogError(message);
+            std::cerr << "plumvale: " << message << '\n';
         }
     }
     records_.push_back(std::move(record));

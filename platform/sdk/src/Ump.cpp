@@ -37,36 +37,33 @@ std::filesystem::path StoreFile() {
     return std::filesystem::path(folder) / "sdk" / "ump_consent";
 }
 
-void ReadError(const nlohmann::json& section, const char* key, std::optional<FormError>& out) {
-    const auto it = section.find(key);
-    if (it == section.end() || it->is_null()) return;
-    if (!it->is_object() || !it->value("code", nlohmann::json()).is_number_integer() ||
-        !it->value("message", nlohmann::json()).is_string()) {
-        Debug::LogError(std::string("UMP: ") + key + " in the SDK file must be {\"code\": whole number, \"message\": text}");
+// An error is {"code": whole number, "message": text}; anything else is refused whole.
+void ReadError(const SdkSection& section, const char* key, std::optional<FormError>& out) {
+    const auto error = section.Object(key);
+    if (!error) return;
+    if (!error->Has("code") || !error->Has("message")) {
+        section.Reject(key, "must be {\"code\": whole number, \"message\": text}");
         return;
     }
-    out = FormError{it->at("code").get<int>(), it->at("message").get<std::string>()};
+    FormError value;
+    if (error->Integer("code", value.errorCode) && error->Text("message", value.message)) out = value;
 }
 
 void ApplyFile(Behaviour& b) {
-    const nlohmann::json* section = SdkConfig::Get().Section("ump");
+    const auto section = SdkConfig::Get().Reader("ump", kSdk);
     if (!section) return;
-    detail::Read(*section, kSdk, "in_consent_region", b.inConsentRegion);
-    detail::Read(*section, kSdk, "device_hashed_id", b.deviceHashedId);
-    if (const auto it = section->find("status_at_start"); it != section->end() && !it->is_null()) {
-        const auto status = it->is_string() ? ParseConsentStatus(it->get<std::string>()) : std::nullopt;
-        if (status) b.statusAtStart = status;
-        else detail::LogBadValue(kSdk, "status_at_start", detail::JsonToText(*it));
-    }
-    detail::Read(*section, kSdk, "update_seconds", b.updateSeconds);
+    section->Bool("in_consent_region", b.inConsentRegion);
+    section->Text("device_hashed_id", b.deviceHashedId);
+    ConsentStatus status{};
+    if (section->Has("status_at_start") && section->Enum("status_at_start", status, ParseConsentStatus)) b.statusAtStart = status;
+    section->Seconds("update_seconds", b.updateSeconds);
     ReadError(*section, "update_error", b.updateError);
-    detail::Read(*section, kSdk, "form_seconds", b.formSeconds);
+    section->Bool("update_answers_twice", b.updateAnswersTwice);
+    // Below 0 is allowed here: the user never answers the form.
+    section->Number("form_seconds", b.formSeconds);
     ReadError(*section, "form_error", b.formError);
-    if (const auto it = section->find("form_throws"); it != section->end() && !it->is_null()) {
-        std::string message;
-        detail::Read(*section, kSdk, "form_throws", message);
-        if (it->is_string()) b.formThrows = message;
-    }
+    std::string throws;
+    if (section->Has("form_throws") && section->Text("form_throws", throws)) b.formThrows = throws;
     ReadError(*section, "privacy_form_error", b.privacyFormError);
 }
 

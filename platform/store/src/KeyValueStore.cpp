@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -23,6 +24,9 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM kv WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM kv";
+constexpr const char* kCopy =
+    "INSERT INTO kv (key, type, value) SELECT ?2, type, value FROM kv WHERE key = ?1 "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr int kBusyTimeoutMs = 1000;
 
 // Type tags as they stand in the file.
@@ -102,13 +106,32 @@ KeyValueStore::Value Decode(std::string_view tag, sqlite3_stmt* s, int column) {
 
 // True for a missing or empty file (a new store) and for one that starts like a database.
 bool HasDatabaseHeader(const std::string& file) {
-    if (file == ":memory:") return true;
     std::ifstream in(file, std::ios::binary);
     if (!in) return true;  // missing, or unreadable: opening it will tell
     char header[16] = {};
     in.read(header, sizeof header);
     if (in.gcount() == 0) return true;
     return in.gcount() == sizeof header && std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16);
+}
+
+// Opening failed in a way a read-only disk gives (not a lock held by another program, not
+// damage); such a file can be read as it stands unless a write-ahead log lies beside it.
+bool ReadableWithoutWriting(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_IOERR;
+}
+
+// "file:" URI of a path, read-only and immutable; characters URIs reserve are escaped.
+std::string ImmutableUri(const std::string& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : file) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += fmt::format("%{:02X}", c);
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
 }
 
 bool IsDamageCode(int rc) {
@@ -156,7 +179,7 @@ bool MoveAside(const std::string& file, std::string& aside, std::string& why) {
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
     if (path_.empty()) {
-        OpenInMemory();
+        mode_ = Mode::Memory;
         return;
     }
     std::error_code ec;
@@ -168,19 +191,35 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
     if (first == OpenResult::Ok) {
         return;
     }
+    if (first == OpenResult::Unwritable) {
+        KeepInMemory(fmt::format("Store file {} can be read but not written ({}); its values are kept in memory for "
+                                 "this run",
+                                 path_, why));
+        return;
+    }
+    if (first == OpenResult::Failed && ReadableWithoutWriting(openCode_) &&
+        !std::filesystem::exists(path_ + "-wal", ec)) {
+        // A read-only disk: a store in WAL mode cannot be opened there the usual way, yet what
+        // it holds can still be read when no log of later writes lies beside it.
+        std::string readWhy;
+        if (TryOpen(path_, readWhy, /*readOnly=*/true) == OpenResult::Unwritable) {
+            KeepInMemory(fmt::format("Store file {} can be read but not written ({}); its values are kept in memory "
+                                     "for this run",
+                                     path_, why));
+            return;
+        }
+    }
     if (first == OpenResult::Failed) {
-        Debug::LogError(fmt::format("Store file {} cannot be opened ({}); its values are kept in memory for this run",
-                                    path_, why));
-        OpenInMemory();
+        KeepInMemory(fmt::format("Store file {} cannot be opened ({}); its values are kept in memory for this run", path_,
+                                 why));
         return;
     }
     std::string aside, moveWhy;
     if (!MoveAside(path_, aside, moveWhy)) {
-        Debug::LogError(fmt::format(
+        KeepInMemory(fmt::format(
             "Store file {} cannot be read ({}) and could not be moved aside ({}); its values are kept in memory for "
             "this run",
             path_, why, moveWhy));
-        OpenInMemory();
         return;
     }
     std::string freshWhy;
@@ -189,11 +228,11 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
                                     path_, why, aside));
         return;
     }
-    Debug::LogError(fmt::format(
+    mirror_.clear();
+    KeepInMemory(fmt::format(
         "Store file {} cannot be read ({}); moved it aside to {}, but a new file could not be made ({}); values are "
         "kept in memory for this run",
         path_, why, aside, freshWhy));
-    OpenInMemory();
 }
 
 KeyValueStore::~KeyValueStore() { Close(); }
@@ -207,17 +246,21 @@ void KeyValueStore::Close() {
     db_ = nullptr;
 }
 
-void KeyValueStore::OpenInMemory() {
-    std::string why;
-    if (TryOpen(":memory:", why) != OpenResult::Ok) {
-        Debug::LogError(fmt::format("Store: cannot make an in-memory database ({}); writes will fail", why));
-    }
+void KeyValueStore::KeepInMemory(const std::string& report) {
+    Close();
+    mode_ = Mode::FileFailed;
+    // Once per store: a full disk fails every write after the first, and the log file may be on
+    // that disk too, so the line also goes to the standard error stream.
+    Debug::LogError(report);
+    std::fprintf(stderr, "[error] %s\n", report.c_str());
 }
 
-KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::string& why) {
+KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::string& why, bool readOnly) {
     Close();
     mirror_.clear();
+    openCode_ = SQLITE_OK;
     auto fail = [&](int rc) {
+        openCode_ = rc;
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         Close();
         mirror_.clear();
@@ -244,8 +287,12 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
     // SQLite would open the WAL beside a file that is not a database, and delete it on close.
     if (!HasDatabaseHeader(file)) return damaged("file is not a database");
 
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    // Read-only: "immutable" tells SQLite that nothing changes the file, so it needs neither
+    // locks nor the shared-memory index, which a read-only disk cannot hold.
+    const std::string name = readOnly ? ImmutableUri(file) : file;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -284,13 +331,27 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
         if (rc != SQLITE_OK) return fail(rc);
     }
 
-    if ((rc = run("PRAGMA journal_mode = WAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = run("PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc);
-    if (!hasStoreTable && (rc = run(kCreateTable)) != SQLITE_OK) return fail(rc);
+    if (readOnly) {
+        if (!hasStoreTable) return fail(SQLITE_CANTOPEN);
+        Close();
+        return OpenResult::Unwritable;
+    }
+
+    // Everything the file holds has been read: from here a failure (a full or read-only disk)
+    // keeps what was read, so the run goes on with the player's values rather than as a new install.
+    auto unwritable = [&](int rc) {
+        if (IsDamageCode(rc)) return fail(rc);
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        Close();
+        return OpenResult::Unwritable;
+    };
+    if ((rc = run("PRAGMA journal_mode = WAL")) != SQLITE_OK) return unwritable(rc);
+    if ((rc = run("PRAGMA synchronous = NORMAL")) != SQLITE_OK) return unwritable(rc);
+    if (!hasStoreTable && (rc = run(kCreateTable)) != SQLITE_OK) return unwritable(rc);
 
     for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}}) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK) return unwritable(rc);
     }
     return OpenResult::Ok;
 }
@@ -333,72 +394,114 @@ bool KeyValueStore::Set(std::string_view key, Value value) {
         Debug::LogError(fmt::format("Store {}: refused to write NaN under key \"{}\"; the old value is kept", where, key));
         return false;
     }
-    if (!upsert_) {
-        Debug::LogError(fmt::format("Store {}: could not write key \"{}\" (no database); the old value is kept", where, key));
-        return false;
+    bool landed = mode_ == Mode::Memory;
+    if (mode_ == Mode::File) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        auto tag = [&](std::string_view t) {
+            sqlite3_bind_text(upsert_, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+        };
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int64_t>) {
+                    tag(kTagInt);
+                    sqlite3_bind_int64(upsert_, 3, v);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    tag(kTagBool);
+                    sqlite3_bind_int(upsert_, 3, v ? 1 : 0);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    tag(kTagFloat);
+                    sqlite3_bind_double(upsert_, 3, v);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    tag(kTagString);
+                    sqlite3_bind_text(upsert_, 3, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+                } else if constexpr (std::is_same_v<T, DateTime>) {
+                    tag(DateTimeTag(v.GetKind()));
+                    sqlite3_bind_int64(upsert_, 3, v.Ticks());
+                } else if constexpr (std::is_same_v<T, Json>) {
+                    tag(kTagJson);
+                    sqlite3_bind_text(upsert_, 3, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+                }
+            },
+            value);
+        if (const auto error = Step(upsert_)) {
+            KeepInMemory(fmt::format("Store file {} cannot be written (key \"{}\": {}); its values are kept in memory "
+                                     "for this run",
+                                     where, key, *error));
+        } else {
+            landed = true;
+        }
     }
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    auto tag = [&](std::string_view t) { sqlite3_bind_text(upsert_, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC); };
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::int64_t>) {
-                tag(kTagInt);
-                sqlite3_bind_int64(upsert_, 3, v);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                tag(kTagBool);
-                sqlite3_bind_int(upsert_, 3, v ? 1 : 0);
-            } else if constexpr (std::is_same_v<T, double>) {
-                tag(kTagFloat);
-                sqlite3_bind_double(upsert_, 3, v);
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                tag(kTagString);
-                sqlite3_bind_text(upsert_, 3, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-            } else if constexpr (std::is_same_v<T, DateTime>) {
-                tag(DateTimeTag(v.GetKind()));
-                sqlite3_bind_int64(upsert_, 3, v.Ticks());
-            } else if constexpr (std::is_same_v<T, Json>) {
-                tag(kTagJson);
-                sqlite3_bind_text(upsert_, 3, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
-            }
-        },
-        value);
-    if (const auto error = Step(upsert_)) {
-        Debug::LogError(fmt::format("Store {}: could not write key \"{}\" ({}); the old value is kept", where, key, *error));
-        return false;
-    }
-    // The file has it; only now may the mirror say so.
     if (auto it = mirror_.find(key); it != mirror_.end()) {
         it->second = std::move(value);
     } else {
         mirror_.emplace(std::string(key), std::move(value));
     }
-    return true;
+    return landed;
 }
 
 bool KeyValueStore::Delete(std::string_view key) {
     const auto it = mirror_.find(key);
-    if (it == mirror_.end()) return true;  // the mirror holds every row, so the file has none either
-    if (!delete_) {
-        Debug::LogError(fmt::format("Store {}: could not delete key \"{}\" (no database); the key is kept", Where(), key));
-        return false;
-    }
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const auto error = Step(delete_)) {
-        Debug::LogError(fmt::format("Store {}: could not delete key \"{}\" ({}); the key is kept", Where(), key, *error));
-        return false;
+    if (it == mirror_.end()) return mode_ != Mode::FileFailed;  // the mirror holds every row the file has
+    bool landed = mode_ == Mode::Memory;
+    if (mode_ == Mode::File) {
+        sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const auto error = Step(delete_)) {
+            KeepInMemory(fmt::format("Store file {} cannot be written (deleting key \"{}\": {}); its values are kept "
+                                     "in memory for this run",
+                                     Where(), key, *error));
+        } else {
+            landed = true;
+        }
     }
     mirror_.erase(it);
-    return true;
+    return landed;
 }
 
 bool KeyValueStore::DeleteAll() {
-    const auto error = deleteAll_ ? Step(deleteAll_) : std::optional<std::string>("no database");
-    if (error) {
-        Debug::LogError(fmt::format("Store {}: could not delete every key ({}); the keys are kept", Where(), *error));
-        return false;
+    bool landed = mode_ == Mode::Memory;
+    if (mode_ == Mode::File) {
+        if (const auto error = Step(deleteAll_)) {
+            KeepInMemory(fmt::format(
+                "Store file {} cannot be written (deleting every key: {}); its values are kept in memory for this run",
+                Where(), *error));
+        } else {
+            landed = true;
+        }
     }
     mirror_.clear();
+    return landed;
+}
+
+bool KeyValueStore::Copy(std::string_view from, std::string_view to) {
+    const auto source = mirror_.find(from);
+    if (source == mirror_.end()) {
+        Debug::LogError(fmt::format("Store {}: cannot copy key \"{}\" to \"{}\": there is no such key", Where(), from, to));
+        return false;
+    }
+    if (from == to) return true;
+    sqlite3_stmt* copy = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, kCopy, -1, &copy, nullptr) != SQLITE_OK) {
+        Debug::LogError(fmt::format("Store {}: could not copy key \"{}\" to \"{}\" ({}); \"{}\" is kept as it was", Where(),
+                                    from, to, db_ ? sqlite3_errmsg(db_) : "no database", to));
+        sqlite3_finalize(copy);
+        return false;
+    }
+    sqlite3_bind_text(copy, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+    sqlite3_bind_text(copy, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+    const auto error = Step(copy);
+    sqlite3_finalize(copy);
+    if (error) {
+        Debug::LogError(
+            fmt::format("Store {}: could not copy key \"{}\" to \"{}\" ({}); \"{}\" is kept as it was", Where(), from, to, *error, to));
+        return false;
+    }
+    Value value = source->second;
+    if (auto it = mirror_.find(to); it != mirror_.end()) {
+        it->second = std::move(value);
+    } else {
+        mirror_.emplace(std::string(to), std::move(value));
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TypedAccess.h"
+#include "platform/engine/Limits.h"
 
 namespace Platform {
 namespace {
@@ -37,6 +38,13 @@ DateTime SaveFile::GetDateTime(std::string_view key, DateTime defaultValue) {
 nlohmann::json SaveFile::GetJson(std::string_view key, nlohmann::json defaultValue) {
     const auto stored = StoreDetail::Read<KeyValueStore::Json>(Store(), kFront, key, "JSON");
     if (!stored) return defaultValue;
+    // Bounded before parsing: a record nested thousands deep would overflow the stack when it is
+    // read into the game's types or written back.
+    if (!JsonNestingWithin(stored->text)) {
+        Debug::LogWarning(fmt::format("{}: key \"{}\" holds JSON nested deeper than {} levels; using the default", kFront,
+                                      key, kMaxJsonDepth));
+        return defaultValue;
+    }
     auto parsed = nlohmann::json::parse(stored->text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         Debug::LogWarning(fmt::format("{}: key \"{}\" holds JSON that does not parse; using the default", kFront, key));
@@ -65,6 +73,7 @@ bool SaveFile::SetJson(std::string_view key, const nlohmann::json& value) {
 }
 
 bool SaveFile::HasKey(std::string_view key) { return Store().Has(key); }
+bool SaveFile::CopyKey(std::string_view from, std::string_view to) { return Store().Copy(from, to); }
 bool SaveFile::DeleteKey(std::string_view key) { return Store().Delete(key); }
 std::vector<std::string> SaveFile::Keys() { return Store().Keys(); }
 void SaveFile::Reopen() { StoreDetail::Reopen<SaveFileTag>(); }

@@ -93,7 +93,10 @@ std::string Image::Describe() const {
     return out;
 }
 
-std::string RawImage::Describe() const { return texture.empty() ? "raw image" : "raw image " + texture; }
+std::string RawImage::Describe() const {
+    if (textureObject) return "raw image " + textureObject->name();
+    return texture.empty() ? "raw image" : "raw image " + texture;
+}
 
 std::string Text::Describe() const { return "text " + Quote(text); }
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,87 @@ TEST_F(Analytics, AQueuedEventKeepsItsOwnCopyAndTheTwoBackEndsNeverShareOne) {
     EXPECT_EQ(af[0].params, (RecordParams{{"name", Repeat("x", 150)}, {"n", std::string("1")}}))
         << "the attribution text is built from the caller's values, not from the analytics back end's cut";
     EXPECT_EQ(af[1].params, (RecordParams{{"name", std::string("changed")}, {"n", std::string("2")}}));
+}
+
+// --- sends that throw -------------------------------------------------------------------------
+
+// Not valid UTF-8: the simulated SDK throws while it writes the event down, as a real one may.
+const std::string kBadText = "caf\xC3";
+
+struct ThrowCase {
+    const char* label;
+    const char* backend;  // "firebase" or "appsflyer"
+    bool queued;          // sent while waiting for the back end, then flushed; else sent when ready
+};
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.label; }
+
+class ThrowingSend : public Analytics, public ::testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(ThrowingSend, AnEventTheSdkRefusesIsDroppedWithOneLineAndTheRestIsDelivered) {
+    const auto& c = GetParam();
+    const bool onFirebase = std::string_view(c.backend) == "firebase";
+    auto go = GameObject::Create("BackEnds");
+    auto fb = go->AddComponent<FirebaseManager>();
+    auto af = go->AddComponent<AppsflyerManager>();
+    int ready = 0;
+    const auto send = [&](const std::string& name, const std::string& value) {
+        if (onFirebase) fb->LogEvent(name, EventParams{{"v", value}});
+        else af->LogEvent(name, EventParams{{"v", value}});
+    };
+    const auto start = [&] {
+        if (onFirebase) {
+            fb->Init([&] { ++ready; });
+            Seconds(0.5);
+        } else {
+            af->Init(true, [&] { ++ready; }, [&] { ready += 10; });
+        }
+    };
+    if (!c.queued) start();
+    send("first", "a");
+    EXPECT_NO_THROW(send("bad", kBadText));
+    send("last", "b");
+    if (c.queued) {
+        EXPECT_NO_THROW(start());
+    }
+
+    EXPECT_EQ(ReceivedNames(c.backend), (std::vector<std::string>{"first", "last"}));
+    const auto errors = LinesStartingWith(onFirebase ? "FirebaseManager:LogEvent: bad was not sent: " : "AppsflyerManager: Log Event: bad was not sent: ");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ready, onFirebase ? 1 : 11) << "the ready listeners still run";
+    EXPECT_TRUE(onFirebase ? fb->QueuedEvents().empty() : af->QueuedEvents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThrowingSend,
+                         ::testing::Values(ThrowCase{"firebase_flush", "firebase", true}, ThrowCase{"firebase_direct", "firebase", false},
+                                           ThrowCase{"appsflyer_flush", "appsflyer", true},
+                                           ThrowCase{"appsflyer_direct", "appsflyer", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Analytics, AnEventBothBackEndsRefuseBeforeTheStartStallsNeitherRemoteConfigurationNorAds) {
+    Ump::Simulation().statusAtStart = Ump::ConsentStatus::Obtained;
+    StartServices();
+    AnalyticsManager::LogEvent("bad", EventParams{{"v", kBadText}});
+    AnalyticsManager::LogEvent("good", EventParams{{"v", std::string("ok")}});
+    EXPECT_NO_THROW(Seconds(2));
+    EXPECT_TRUE(AnalyticsManager::IsInitialized());
+    EXPECT_TRUE(RemoteConfig::IsInitCompleted());
+    EXPECT_EQ(adsStarts, 1);
+    for (const char* backend : {"firebase", "appsflyer"}) {
+        const auto names = ReceivedNames(backend);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "good"), 1) << backend;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "bad"), 0) << backend;
+    }
+}
+
+TEST_F(Analytics, RevenueAndUserPropertiesTheSdkRefusesAreDroppedWithOneLine) {
+    StartReady();
+    EXPECT_NO_THROW(AnalyticsManager::SetUserProperty("who", kBadText));
+    EXPECT_NO_THROW(AnalyticsManager::LogAdRevenue(0.5, "USD", AdNetwork::Applovin, kBadText, "unit", "Banner"));
+    const auto property = LinesStartingWith("FirebaseManager:SetUserProperty: {\"who\": \"" + kBadText + "\"} was not set: ");
+    EXPECT_EQ(property.size(), 1u);
+    EXPECT_EQ(LinesStartingWith("AppsflyerManager:LogAdRevenue: the record was not sent: ").size(), 1u);
+    AnalyticsManager::SetUserProperty("who", "ok");
+    EXPECT_EQ(Received("firebase", "user_property").back().name, "who");
 }
 
 // --- parameters ---------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -119,6 +120,13 @@ const GateCase kGateCases[] = {
 INSTANTIATE_TEST_SUITE_P(Thresholds, PacingGate, ::testing::ValuesIn(kGateCases));
 
 std::string Text(const std::optional<Sdk::RecordValue>& v) { return v ? Sdk::ToText(*v) : "?"; }
+
+TEST_F(GameAds, AStoredStepCounterAtTheTopOfIntStillPassesTheStepTest) {
+    PlayerPrefs::SetInt("CountPlayerStep", INT_MAX);
+    Start({std::int64_t{INT_MAX} + 999});
+    EXPECT_EQ(Gate(), (Calls{"continue", "show_interstitial", "|", "show_interstitial", "show_interstitial_success"}))
+        << "the counter minus the -999 of the manager does not wrap";
+}
 
 TEST_F(GameAds, TheResultEventCarriesLevelStatusAndPlacement) {
     Start({});

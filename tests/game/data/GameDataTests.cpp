@@ -273,6 +273,10 @@ TEST_F(GameDataTest, SelectedCountAddsOnePerCallUnderItsIndex) {
     EXPECT_EQ(GameData::GetCharacterSelectedCount(5), 2);
     EXPECT_EQ(PlayerPrefs::GetInt("selected_count5", 0), 2);
     EXPECT_EQ(PlayerPrefs::GetInt("selected_count6", 0), 1);
+
+    PlayerPrefs::SetInt("selected_count5", INT_MAX);
+    GameData::SetCharacterSelectedCount(5);
+    EXPECT_EQ(GameData::GetCharacterSelectedCount(5), INT_MAX) << "stops at the top of int";
 }
 
 TEST_F(GameDataTest, MutingEffectsSetsTheEffectsVolumeWhateverItWas) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/store/SaveFile.h"
+#include "platform/store/StoreTestSupport.h"
 #include "support/EngineFixture.h"
 
 using namespace Plumvale;
@@ -221,6 +223,10 @@ TEST_F(GameManagerTest, CreationReadsItsKeysWithTheirDefaults) {
     EXPECT_EQ(book_->countRestartGameValue->Value(), 5);
     EXPECT_EQ(book_->countNumberCollectCoinFree->Value(), 6);
     EXPECT_EQ(book_->countNumberCollectCoinAds->Value(), 7);
+
+    manager->clickPartyMonsterCount = INT_MAX;
+    manager->SaveCountClickModePartyMonster();
+    EXPECT_EQ(manager->clickPartyMonsterCount, INT_MAX) << "stops at the top of int";
 }
 
 TEST_F(GameManagerTest, ADamagedStoredCollectionKeepsItsSoundEntriesAndTheOriginal) {
@@ -246,13 +252,64 @@ TEST_F(GameManagerTest, ADamagedStoredCollectionKeepsItsSoundEntriesAndTheOrigin
     EXPECT_EQ(SaveFile::GetJson("SaveMainGameData_damaged", nullptr), damaged);
 }
 
-TEST_F(GameManagerTest, AStoredValueOfAnotherTypeGivesAnEmptyCollection) {
-    SaveFile::SetInt("SaveMainGameData", 3);
-    MakeManager();
-    ASSERT_TRUE(Live());
-    EXPECT_TRUE(Live()->listCharacterSave.empty());
-    EXPECT_TRUE(LogContains("GameManager: the stored collection \"SaveMainGameData\" cannot be read"));
+// Whatever is wrong with the stored collection, the value is kept whole, exactly as found, before
+// the first save replaces it; the game goes on with what could be read.
+struct DamageCase {
+    const char* name;
+    std::string row;  // SQL values (type, value) of "SaveMainGameData"
+    const char* logged;
+    std::size_t roomsRead;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredCollectionDamage : public GameManagerTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    Testing::Rows Row(const char* key) const {
+        return Testing::Sql(dataDir() / "save.db",
+                            std::string("SELECT type, quote(value) FROM kv WHERE key = '") + key + "'");
+    }
+};
+
+std::string DeepRooms(int depth) {
+    return "'{\"listCharacterSave\": " + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}'";
 }
+
+TEST_P(StoredCollectionDamage, KeepsTheValueAsFoundBeforeAnySave) {
+    const DamageCase& c = GetParam();
+    SaveFile::SetInt("gold", 1);  // makes the file
+    SaveFile::Reopen();
+    Testing::Sql(dataDir() / "save.db", "INSERT INTO kv (key, type, value) VALUES ('SaveMainGameData', " + c.row + ")");
+    const auto found = Row("SaveMainGameData");
+
+    auto manager = MakeManager();
+    ASSERT_TRUE(Live());
+    EXPECT_EQ(Live()->listCharacterSave.size(), c.roomsRead);
+    EXPECT_EQ(engine().log().Count(c.logged), 1u);
+    EXPECT_TRUE(LogContains("the stored value is kept under \"SaveMainGameData_damaged\""));
+    EXPECT_EQ(Row("SaveMainGameData_damaged"), found);
+
+    manager->AddNewCharacter("3", Look("body/body_3"));
+    manager->SaveMainData();
+    manager = RestartAndMake();
+    EXPECT_EQ(Live()->listCharacterSave.size(), c.roomsRead + 1) << "the save is readable again";
+    EXPECT_EQ(Row("SaveMainGameData_damaged"), found) << "and the copy is still the value found";
+    EXPECT_EQ(engine().log().Count("GameManager: the stored collection"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StoredCollectionDamage,
+    ::testing::Values(
+        DamageCase{"JsonThatDoesNotParse", R"('json', '{"listCharacterSave": [')", "cannot be read", 0},
+        DamageCase{"BinaryData", "'json', X'00FF10EE'", "cannot be read", 0},
+        DamageCase{"Null", "'json', NULL", "cannot be read", 0},
+        DamageCase{"AnInt", "'int', 3", "cannot be read", 0},
+        DamageCase{"ARecordStoredAsAString", R"('string', '{"listCharacterSave": []}')", "cannot be read", 0},
+        DamageCase{"JsonOfTheWrongShape", R"('json', '"a room"')", "is damaged (the record is not an object)", 0},
+        DamageCase{"RoomsNestedNearSixtyThousandDeep", "'json', " + DeepRooms(60000), "cannot be read", 0},
+        DamageCase{"OneBadRoom", R"('json', '{"listCharacterSave": [{"baseCharacterID": 7}, {"baseCharacterID": "9"}]}')",
+                   "is damaged (room 0", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- the rating rule ------------------------------------------------------------------------------
 
@@ -298,6 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"NeverOnceRated", true, true, 1, 5, 9, 20, FirstStart::Yesterday, false, 9},
         RateCase{"FirstNeedsThreeLevels", true, false, 0, 0, 0, 2, FirstStart::Never, false, 0},
         RateCase{"FirstAtThreeSetsNextToNine", true, false, 0, 0, 0, 3, FirstStart::Never, true, 9},
+        RateCase{"NextStopsAtTheTopOfInt", true, false, 0, 0, 0, INT_MAX - 2, FirstStart::Never, true, INT_MAX},
         RateCase{"FirstLaterSetsCountPlusSix", true, false, 0, 0, 0, 11, FirstStart::Never, true, 17},
         RateCase{"DismissedAsksNotOnTheFirstDay", true, false, 1, 0, 9, 4, FirstStart::Today, false, 9},
         RateCase{"DismissedAsksFromTheNextDay", true, false, 1, 0, 9, 4, FirstStart::Yesterday, true, 9},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -246,6 +247,19 @@ TEST_F(CoinGift, TheFreeGiftPaysOncePerCalendarDayAndEveryOtherGiftCostsAVideo) 
                             "click in_game free", "success ingame free",
                             "click popup_character video", "success popup_character video",
                             "click in_game free", "success ingame free"}));
+}
+
+TEST_F(CoinGift, AGiftAtTheTopOfIntStopsThere) {
+    WallClock::SetLocal(At(5, 20, 0));
+    GameData::SetGold(INT_MAX - 1);
+    Boot();
+    VexaEngine::Core::detail::ConfigInstance<GameConfig>()->freeGoldGift = INT_MAX;
+    Frames(2);
+    controller->OpenCoinGift();
+    ASSERT_TRUE(PanelOpen());
+    EXPECT_EQ(panel->txtCoinValue->text, "+2 B") << "the amount shown times 10 stops at the top";
+    Seconds(kWholeClaim);
+    EXPECT_EQ(GameData::Gold(), INT_MAX);
 }
 
 TEST_F(CoinGift, TheAmountIsDecidedWhenThePanelOpens) {

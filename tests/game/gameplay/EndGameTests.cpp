@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@ struct EndGameOptions {
     std::vector<int> multipliers{1, 3, 3, 3};
     int doneLevels = 3;         // already counting the won level
     int tutorialEndGame = 2;    // hint already seen twice
+    int goldEndGame = 20;       // GameConfig.defaultGoldEndGame
 };
 
 class EndGame : public Testing::AdsTest {
@@ -65,6 +67,7 @@ protected:
         Seconds(1);  // analytics ready
         auto config = std::make_shared<GameConfig>();
         config->defaultGoldMultiplierEndGame = o.multipliers;
+        config->defaultGoldEndGame = o.goldEndGame;
         VexaEngine::Core::detail::ConfigInstance<GameConfig>() = config;
         VexaEngine::Core::detail::ConfigInstance<VariablesAddressBook>() = std::make_shared<VariablesAddressBook>();
         GameManager::Instance();
@@ -490,6 +493,25 @@ INSTANTIATE_TEST_SUITE_P(Lists, Factor, ::testing::Values(
     FactorCase{"two", {9, 4}, {4}, false},
     FactorCase{"one", {9}, {1}, true},
     FactorCase{"none", {}, {1}, true}));
+
+TEST_F(EndGame, PayoutsAtTheTopOfIntStopThere) {
+    Boot({.winAnimations = kWins, .multipliers = {1, 3, 3, 3}, .doneLevels = 3, .tutorialEndGame = 2,
+          .goldEndGame = INT_MAX});
+    GameData::SetGold(INT_MAX - 1);
+    DanceWithPanel();  // the panel's first start pays state 0
+    EXPECT_EQ(GameData::Gold(), INT_MAX);
+    EXPECT_EQ(done->extraGoldTxt->text, "2 B") << "the shown offer stops at the top too";
+    done->CollectCoin(3);
+    EXPECT_EQ(GameData::Gold(), INT_MAX);
+
+    GameData::SetGold(INT_MAX - 1);
+    done->ShowVideoExtraGold();
+    admob->GrantReward({"coin", 1});
+    admob->CloseRewarded();
+    Frames(2);
+    EXPECT_EQ(Events("extra_gold_success").size(), 1u);
+    EXPECT_EQ(GameData::Gold(), INT_MAX);
+}
 
 TEST_F(EndGame, ReplayLogsTheEndAndReloadsTheLevelHidingTheMrecAfterwards) {
     Boot();

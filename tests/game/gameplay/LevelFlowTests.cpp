@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <set>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "game/ads/NativeAdsPreload.h"
 #include "game/data/GameData.h"
 #include "game/data/GameManager.h"
+#include "game/data/SaveRecords.h"
 #include "game/data/VariablesAddressBook.h"
 #include "game/gameplay/CharacterSkinController.h"
 #include "game/gameplay/FoodTabController.h"
@@ -31,6 +33,7 @@
 #include "platform/media/ObjectPool.h"
 #include "platform/media/Particles.h"
 #include "platform/sdk/Firebase.h"
+#include "platform/store/SaveFile.h"
 
 namespace {
 
@@ -739,23 +742,83 @@ TEST_F(Level, LeavingAnUnfinishedLevelLogsAQuit) {
     EXPECT_EQ(loads, (std::vector<std::string>{"Home"}));
 }
 
-TEST_F(Level, LeavingDuringTheWinEffectStopsTheSequenceWithTheCountAlreadyRaised) {
+// Leaving during the win effect or waiting it out: either way the counted level's monster is in
+// the stored collection, once.
+class WinWait : public Level, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WinWait, TheCountedLevelsLookIsStoredOnceWithTheCount) {
+    const bool leaveDuringTheWait = GetParam();
+    Boot();
+    monster->addToCollection = nullptr;  // the scene's own: GameManager, saved at once
+    GameData::SetDoneLevelCount(4);
+    StartLevel();
+    Next(3);
+    Cell(3, 2)->OnFoodItemClick();
+    Next(2);
+    bar->btnDone->Press();
+    Seconds(1);
+    if (leaveDuringTheWait) controller->BackToHome();
+    Seconds(3);
+
+    EXPECT_EQ(GameData::DoneLevelCount(), 5);
+    const auto stored = ReadCollection(SaveFile::GetJson("SaveMainGameData", nullptr));
+    ASSERT_EQ(stored.record.listCharacterSave.size(), 1u);
+    const auto& room = *stored.record.listCharacterSave[0];
+    EXPECT_EQ(room.baseCharacterID, "0");
+    ASSERT_EQ(room.listItemCharacterTransfer.size(), 1u) << "stored once";
+    EXPECT_EQ(room.listItemCharacterTransfer[0]->eyeSkinId, "eye/s2");
+    EXPECT_TRUE(room.listItemCharacterTransfer[0]->canClaimData);
+    EXPECT_EQ(manager->MainData()->listCharacterSave[0]->listItemCharacterTransfer.size(), 1u);
+
+    if (leaveDuringTheWait) {
+        // The sequence stops: no end screen, and the level is left as a quit of the raised count.
+        EXPECT_TRUE(Events("done_show").empty());
+        EXPECT_EQ(endScreens, 0);
+        EXPECT_FALSE(manager->GameCompleted());
+        ASSERT_EQ(Events("level_quit").size(), 1u);
+        EXPECT_EQ(Value(Events("level_quit")[0], "level_id"), "0005");
+        EXPECT_EQ(Value(Events("home_ingame_click")[0], "status"), "quit");
+    } else {
+        EXPECT_EQ(Events("done_show").size(), 1u);
+        EXPECT_EQ(endScreens, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HomeOrNot, WinWait, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "HomeDuringTheWait" : "WaitCompletes"; });
+
+// After a win the next attempt is a new load of the scene: by the replay button, or from home.
+// Leaving it from the select popup, before Play, is a quit of the new level.
+class AfterAWin : public Level, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AfterAWin, LeavingTheNextSceneBeforePlayIsAQuit) {
+    const bool replay = GetParam();
     Boot();
     StartLevel();
     Next(5);
     bar->btnDone->Press();
-    Seconds(1);
-    controller->BackToHome();
     Seconds(3);
-    EXPECT_EQ(GameData::DoneLevelCount(), 1);
-    EXPECT_TRUE(Events("done_show").empty());
-    EXPECT_TRUE(collected.empty()) << "the look is not added";
-    EXPECT_EQ(endScreens, 0);
+    ASSERT_TRUE(manager->GameCompleted());
+    if (replay) controller->LogDoneUIEnd(true);  // what the replay button logs before the load
+    else controller->BackToHome();
+    ReloadScene();
+    Seconds(0.5);  // scene start: the select popup is up, Play not pressed
+    ASSERT_EQ(selectOpened, 2);
     EXPECT_FALSE(manager->GameCompleted());
-    ASSERT_EQ(Events("level_quit").size(), 1u);
-    EXPECT_EQ(Value(Events("level_quit")[0], "level_id"), "0001") << "the raised count";
-    EXPECT_EQ(Value(Events("home_ingame_click")[0], "status"), "quit");
+    const auto before = ReceivedNames("firebase").size();
+    controller->BackToHome();
+
+    EXPECT_EQ(NamesSince(before, {"home_ingame_click", "level_quit", "done_end"}),
+              (std::vector<std::string>{"home_ingame_click", "level_quit"}));
+    const auto clicks = Events("home_ingame_click");
+    EXPECT_EQ(Value(clicks.back(), "status"), "quit");
+    EXPECT_EQ(Value(clicks.back(), "level_id"), "0001");
+    EXPECT_EQ(Events("done_end").size(), 1u) << "only the won level's";
+    EXPECT_EQ(endGameRaised, replay ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReplayOrHome, AfterAWin, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Replay" : "Home"; });
 
 TEST_F(Level, AWinEarlierInTheRunDoesNotMakeALaterUnfinishedLevelCountAsWon) {
     Boot();
@@ -774,6 +837,33 @@ TEST_F(Level, AWinEarlierInTheRunDoesNotMakeALaterUnfinishedLevelCountAsWon) {
     EXPECT_EQ(Events("level_quit").size(), 1u);
     EXPECT_TRUE(Events("done_end").empty());
     EXPECT_EQ(endGameRaised, 0);
+}
+
+TEST_F(Level, CountersAndPricesAtTheEndsOfIntStopThere) {
+    Boot();
+    Item(0, 1).useType = UseType::Gold;
+    Item(0, 1).goldAmount = INT_MAX;
+    GameData::SetDoneLevelCount(INT_MAX);
+    GameData::SetDoneLevelSetupCountLast(INT_MAX);
+    GameData::SetLevelSetupCount(INT_MAX);
+    GameData::SetDoneLevelStartCountLast(INT_MAX);
+    GameData::SetLevelStartCount(INT_MAX);
+    GameData::SetNumStartGame(INT_MIN);
+    GameData::SetFreeBackAmount(INT_MIN);
+    StartLevel();
+    EXPECT_EQ(GameData::LevelSetupCount(), INT_MAX);
+    EXPECT_EQ(GameData::LevelStartCount(), INT_MAX);
+    EXPECT_EQ(offersTried, 1) << "INT_MIN - 2 is a multiple of 5";
+    EXPECT_EQ(Cell(0, 1)->goldTxt->text, "2147483647") << "the price shown times 10 stops at the top";
+
+    Next();
+    bar->OnPrevPress();
+    EXPECT_EQ(GameData::FreeBackAmount(), INT_MIN);
+    Next(5);
+    bar->btnDone->Press();
+    Seconds(3);
+    EXPECT_EQ(GameData::DoneLevelCount(), INT_MAX);
+    EXPECT_EQ(Value(Events("done_show")[0], "level_id"), "2147483646");
 }
 
 TEST_F(Level, APartChangeLogsItsItemAndAPartOutsideTheSixChangesNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -745,6 +746,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, OfferVideo, ::testing::Values(
                    "skin_ad_failed level_id=0006 name=5_pop_star status=SkipVideo", false},
     OfferVideoCase{"show failed", [](ScriptedAdmobAdapter& a) { a.FailRewarded(AdShowStatus::ShowFailed); }, false,
                    "skin_ad_failed level_id=0006 name=5_pop_star status=ShowFailed", true}));
+
+TEST_F(MonsterSelect, CountersAndPricesAtTheTopOfIntStopThere) {
+    MakeManager({Entry(0, 10, "a", kNone), Entry(1, 5, "Pop Star", UnlockType::Popup)});
+    auto cell = MakeCell();
+    cell->InitCell(Entry(3, 7, "Bob", UnlockType::Gold, INT_MAX), {});
+    EXPECT_EQ(cell->goldTxt->text, "2147483647") << "the price shown times 10";
+
+    MakeSelectPopup();
+    GameData::SetNumStartGame(INT_MAX);
+    Platform::PlayerPrefs::SetInt("selected_count0", INT_MAX);
+    select->Show();
+    Frames(1);
+    CellAt(0)->OnSelect();
+    ASSERT_TRUE(select->BtnPlayGame->Press());
+    EXPECT_EQ(GameData::NumStartGame(), INT_MAX);
+    EXPECT_EQ(GameData::GetCharacterSelectedCount(0), INT_MAX);
+
+    MakeOfferPopup();
+    ASSERT_TRUE(offer->Show());
+    offer->OnAdRewardClick();
+    admob->GrantReward({"coin", 1});
+    admob->CloseRewarded();
+    Frames(2);
+    ASSERT_TRUE(GameData::GetUnlockCharacterItemUI(1));
+    EXPECT_EQ(GameData::NumStartGame(), INT_MAX) << "the claim counts a start too";
+}
 
 TEST_F(MonsterSelect, AnOfferVideoGrantedAfterThePopupWentStillUnlocksTheMonster) {
     MakeManager({Entry(0, 0, "a", kNone), Entry(1, 5, "b", UnlockType::Popup)});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -166,8 +167,11 @@ TEST_F(SettingTest, ShowOpensThePanelAndTheCloseButtonClosesIt) {
     popup->Show();
     EXPECT_TRUE(camera->activeSelf());
     Tap(popup->GetGameObject().FindChild("BtnClose"));
-    EXPECT_FALSE(popup->GetGameObject().activeSelf());
     EXPECT_FALSE(camera->activeSelf());
+    // The panel shrinks away first.
+    EXPECT_TRUE(popup->GetGameObject().activeSelf());
+    Seconds(0.5);
+    EXPECT_FALSE(popup->GetGameObject().activeSelf());
     popup->Show();
     EXPECT_TRUE(popup->GetGameObject().activeSelf());
     EXPECT_TRUE(camera->activeSelf());
@@ -280,6 +284,15 @@ TEST_F(RateTest, ChoosingStarsLightsExactlyThatManyAndShowingAgainDimsThemButKee
     EXPECT_EQ(popup->rate, 2);
 }
 
+TEST_F(RateTest, TheShowingCountStopsAtTheTopOfInt) {
+    auto popup = ShowRate();
+    ASSERT_TRUE(popup);
+    GameData::SetShowRateCount(INT_MAX);
+    popup->Show();
+    EXPECT_EQ(GameData::ShowRateCount(), INT_MAX);
+    EXPECT_TRUE(GameData::RateDone());
+}
+
 TEST_F(RateTest, APopupGoneWithItsSceneIsMadeAgainFromTheTemplate) {
     auto first = ShowRate();
     engine().buildList.push_back({"Other", [] {}});
@@ -310,13 +323,16 @@ protected:
     static bool IsOpen(const Ref<PopupNoInternet>& popup) { return popup->content->GetGameObject().activeSelf(); }
 };
 
-TEST_F(NoInternetTest, StaysOpenWhileOfflineAndClosesInTheFrameTheNetworkComesBack) {
+TEST_F(NoInternetTest, StaysOpenWhileOfflineAndStartsClosingInTheFrameTheNetworkComesBack) {
     Device::Get().reachability = NetworkReachability::NotReachable;
     auto popup = Open();
     Frames(10);
     EXPECT_TRUE(IsOpen(popup));
     Device::Get().reachability = NetworkReachability::ReachableViaCarrierDataNetwork;
     Frames(1);
+    ASSERT_TRUE(popup->content->localTweenShow);
+    EXPECT_EQ(popup->content->localTweenShow->direction, VexaEngine::Tween::PlayDirection::Back);
+    Seconds(0.5);
     EXPECT_FALSE(IsOpen(popup));
 }
 
@@ -351,6 +367,7 @@ TEST_F(PopupTest, TheNoVideoMessageNamesItsCauseAndItsButtonClosesIt) {
     popup->Show(false);
     EXPECT_EQ(popup->contentTxt->text, "No Video Available.\n Please Try Again!");
     Tap(root->FindChild("Content/BtnClose"));
+    Seconds(0.5);
     EXPECT_FALSE(popup->content->GetGameObject().activeSelf());
 }
 

@@ -164,6 +164,7 @@ protected:
         Addressables::Register<Skeleton>("throws", []() -> std::shared_ptr<Skeleton> { throw std::runtime_error("disk gone"); });
         Addressables::RegisterValue<std::string>("a_sprite", "eyes_21");
         Addressables::RegisterJsonText("broken_json", "{\"gold\": ");
+        Addressables::RegisterJsonText("deep_json", "{\"gold\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}");
     }
 };
 
@@ -172,7 +173,7 @@ TEST_P(AddressablesFailure, FailsOnTheNextFrameWithOneErrorLine) {
     int calls = 0;
     AsyncOperationStatus heard = AsyncOperationStatus::None;
     AsyncOperationHandle<Skeleton> handle;
-    if (c.key == "broken_json") {
+    if (c.key.ends_with("_json")) {
         auto json = Addressables::LoadAssetAsync<nlohmann::json>(c.key);
         json.OnCompleted([&](const AsyncOperationHandle<nlohmann::json>& h) { ++calls, heard = h.Status(); });
         EXPECT_FALSE(json.IsDone());
@@ -203,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"other_type", "a_sprite", "is a string, not a"},
                       FailureCase{"factory_makes_nothing", "makes_nothing", "could not be made"},
                       FailureCase{"factory_throws", "throws", "could not be made: disk gone"},
-                      FailureCase{"json_does_not_parse", "broken_json", "does not parse"}),
+                      FailureCase{"json_does_not_parse", "broken_json", "does not parse"},
+                      FailureCase{"json_nested_too_deep", "deep_json", "nests deeper than 64 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddressablesTest, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {

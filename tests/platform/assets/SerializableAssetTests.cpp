@@ -89,7 +89,10 @@ TEST_P(SerializableAssetBadData, LoadsNothingAndSkipsTheAfterLoadStep) {
 INSTANTIATE_TEST_SUITE_P(Cases, SerializableAssetBadData,
                          ::testing::Values(BadDataCase{"not_json", "{\"gold\": ", "the text is not valid JSON"},
                                            BadDataCase{"not_an_object", "[1, 2]", "the data is not a JSON object"},
-                                           BadDataCase{"a_field_that_throws", R"({"pairs": "five"})", "reading the fields failed"}),
+                                           BadDataCase{"a_field_that_throws", R"({"pairs": "five"})", "reading the fields failed"},
+                                           BadDataCase{"nested_too_deep",
+                                                       "{\"pairs\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}",
+                                                       "the text nests deeper than 64 levels"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FieldCase {

@@ -171,7 +171,7 @@ TEST_F(FirebaseSim, BadSdkFileEntriesLogOneLineEachAndKeepTheDefaults) {
     EXPECT_EQ(Fb::Simulation().fetchOutcome, Fb::FetchOutcome::Success);
     EXPECT_TRUE(LogContains("Firebase: dependency_status in the SDK file has no value \"Nope\""));
     EXPECT_TRUE(LogContains("Firebase: dependency_seconds in the SDK file must be a number"));
-    EXPECT_TRUE(LogContains("Firebase: fetch in the SDK file must be a text"));
+    EXPECT_TRUE(LogContains("Firebase: remote_config.fetch in the SDK file must be a name; it is ignored"));
 }
 
 TEST_F(FirebaseSim, AnUnreadableOrMalformedSdkFileLogsAnErrorAndEverySdkKeepsItsDefaults) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreTestSupport.h"
+#include "platform/engine/Limits.h"
 #include "platform/store/SaveFile.h"
 #include "support/EngineFixture.h"
 
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DamagedRow {
     const char* name;
-    const char* insert;  // SQL values for (key, type, value) of the key "k"
+    std::string insert;  // SQL values for (key, type, value) of the key "k"
     std::function<void()> readExpectingDefault;
     const char* warning;
     std::function<void()> overwriteAndCheck;
@@ -273,7 +274,7 @@ class SaveFileDamagedRow : public SaveFileTest, public ::testing::WithParamInter
 TEST_P(SaveFileDamagedRow, ReadsAsTheDefaultWithOneWarningUntilOverwritten) {
     SaveFile::SetInt("other", 1);  // makes the file
     SaveFile::Reopen();
-    Testing::Sql(file(), std::string("INSERT INTO kv (key, type, value) VALUES ") + GetParam().insert);
+    Testing::Sql(file(), "INSERT INTO kv (key, type, value) VALUES " + GetParam().insert);
 
     GetParam().readExpectingDefault();
     EXPECT_TRUE(SaveFile::HasKey("k"));
@@ -325,6 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
                        SaveFile::SetJson("k", json{{"a", 2}});
                        EXPECT_EQ(SaveFile::GetJson("k", json()), (json{{"a", 2}}));
                    }},
+        DamagedRow{"JsonNestedTooDeep",
+                   "('k', 'json', '{\"a\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}')",
+                   [] { EXPECT_EQ(SaveFile::GetJson("k", json::object()), json::object()); },
+                   "nested deeper than 64 levels", [] {
+                       SaveFile::SetJson("k", json{{"a", 3}});
+                       EXPECT_EQ(SaveFile::GetJson("k", json()), (json{{"a", 3}}));
+                   }},
         DamagedRow{"IntTooLargeForAnInt", "('k', 'int', 9000000000)", [] { EXPECT_EQ(SaveFile::GetInt("k", 5), 5); },
                    "too large for an int", [] {
                        SaveFile::SetInt("k", 6);
@@ -349,6 +357,54 @@ TEST_F(SaveFileTest, AValueTheFileCannotHoldIsRefusedWithAnErrorAndTheOldValueKe
     Restart();
     EXPECT_EQ(SaveFile::GetFloat("f", 0.f), 0.5f);
     EXPECT_EQ(SaveFile::GetJson("j", json()), (json{{"ok", true}}));
+}
+
+// --- nesting and copies --------------------------------------------------------------------
+
+std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
+TEST_F(SaveFileTest, StoredJsonNestedPastTheLimitReadsAsTheDefaultWithOneWarning) {
+    SaveFile::SetInt("other", 1);  // makes the file
+    SaveFile::Reopen();
+    Testing::Sql(file(), "INSERT INTO kv (key, type, value) VALUES ('at', 'json', '" + Nested(kMaxJsonDepth) +
+                             "'), ('past', 'json', '" + Nested(kMaxJsonDepth + 1) + "'), ('deep', 'json', '" +
+                             Nested(60000) + "')");
+    EXPECT_EQ(SaveFile::GetJson("at", json()).dump(), Nested(kMaxJsonDepth));
+    EXPECT_EQ(Warnings(), 0u);
+    EXPECT_EQ(SaveFile::GetJson("past", json::object()), json::object());
+    EXPECT_EQ(SaveFile::GetJson("deep", json::object()), json::object());
+    EXPECT_EQ(Warnings(), 2u);
+    EXPECT_TRUE(LogContains("key \"deep\" holds JSON nested deeper than 64 levels"));
+}
+
+TEST_F(SaveFileTest, CopyKeyKeepsTheRowExactlyAsStoredDamagedOrNot) {
+    SaveFile::SetInt("other", 1);
+    SaveFile::Reopen();
+    Testing::Sql(file(), "INSERT INTO kv (key, type, value) VALUES ('text', 'json', ' {\"a\" :  [1, '), "
+                         "('blob', 'json', X'00FF10'), ('null', 'json', NULL)");
+    SaveFile::SetInt("int", 7);
+    for (const char* key : {"text", "blob", "null", "int"}) {
+        const std::string to = std::string(key) + "_copy";
+        SaveFile::SetString(to, "old");
+        EXPECT_TRUE(SaveFile::CopyKey(key, to)) << key;
+    }
+    const auto rows = [&] {
+        return Testing::Sql(file(), "SELECT key, type, quote(value) FROM kv WHERE key != 'other' ORDER BY key");
+    };
+    const Testing::Rows expected = {
+        {"blob", "json", "X'00FF10'"},  {"blob_copy", "json", "X'00FF10'"}, {"int", "int", "7"},
+        {"int_copy", "int", "7"},       {"null", "json", "NULL"},           {"null_copy", "json", "NULL"},
+        {"text", "json", "' {\"a\" :  [1, '"}, {"text_copy", "json", "' {\"a\" :  [1, '"},
+    };
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(SaveFile::GetInt("int_copy", 0), 7) << "the copy reads as the original in this run";
+    Restart();
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(Errors(), 0u);
+
+    EXPECT_FALSE(SaveFile::CopyKey("absent", "int_copy"));
+    EXPECT_TRUE(LogContains("cannot copy key \"absent\""));
+    EXPECT_EQ(SaveFile::GetInt("int_copy", 0), 7);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FaultyDisk.h"
 #include "StoreTestSupport.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
@@ -62,6 +64,12 @@ protected:
     const StoreFront& store() const { return GetParam(); }
     fs::path file() const { return dataDir() / store().fileName; }
     std::size_t Errors() { return Testing::LinesAt(engine().log(), LogLevel::Error); }
+};
+
+class StoreFileBoth : public Testing::EngineFixture {
+protected:
+    StoreFileBoth() { Testing::FaultyDisk::Get().Heal(); }
+    ~StoreFileBoth() override { Testing::FaultyDisk::Get().Heal(); }
 };
 
 // --- a killed process ----------------------------------------------------------------------
@@ -146,7 +154,7 @@ TEST_P(StoreFile, ALockedFileIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
     ASSERT_EQ(Errors(), 1u);
     EXPECT_TRUE(LogContains(file().string() + " cannot be opened"));
     EXPECT_TRUE(LogContains("kept in memory for this run"));
-    EXPECT_TRUE(store().setInt("k", 2));
+    EXPECT_FALSE(store().setInt("k", 2)) << "kept for this run, not in the file";
     EXPECT_EQ(store().getInt("k", 0), 2);
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -159,7 +167,7 @@ TEST_P(StoreFile, ALockedFileIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
 
 TEST_P(StoreFile, AFolderInTheWayIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
     fs::create_directories(file() / "inside");
-    EXPECT_TRUE(store().setInt("k", 2));
+    EXPECT_FALSE(store().setInt("k", 2)) << "kept for this run, not in the file";
     EXPECT_EQ(store().getInt("k", 0), 2);
     EXPECT_EQ(Errors(), 1u);
     EXPECT_TRUE(LogContains(file().string() + " cannot be opened"));
@@ -168,31 +176,118 @@ TEST_P(StoreFile, AFolderInTheWayIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
 
 // --- writes that do not land ----------------------------------------------------------------
 
-TEST_P(StoreFile, AWriteTheFileRefusesLogsAnErrorAndKeepsTheOldValue) {
-    ASSERT_TRUE(store().setInt("kept", 10));
-    // Another hand makes every change fail, as a full or failing disk would.
-    Testing::Sql(file(),
-                 "CREATE TRIGGER no_insert BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'refused by the disk'); END;"
-                 "CREATE TRIGGER no_update BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'refused by the disk'); END;"
-                 "CREATE TRIGGER no_delete BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'refused by the disk'); END;");
+// Ways a file stops taking writes while the game runs.
+struct Breakage {
+    const char* name;
+    std::function<void(const fs::path& file)> apply;
+    const char* sqliteSays;  // in the one error line
+};
 
-    EXPECT_FALSE(store().setInt("kept", 20));
-    EXPECT_FALSE(store().setInt("new", 1));
-    EXPECT_FALSE(store().deleteKey("kept"));
-    std::size_t expectedErrors = 3;
+void PrintTo(const Breakage& b, std::ostream* out) { *out << b.name; }
+
+const Breakage kBreakages[] = {
+    {"DiskFull", [](const fs::path&) { Testing::FaultyDisk::Get().FailWrites(SQLITE_FULL); }, "database or disk is full"},
+    {"IoError", [](const fs::path&) { Testing::FaultyDisk::Get().FailWrites(SQLITE_IOERR_WRITE); }, "disk I/O error"},
+    {"ReadOnly", [](const fs::path&) { Testing::FaultyDisk::Get().FailWrites(SQLITE_READONLY); },
+     "attempt to write a readonly database"},
+    // Another hand makes every change fail from inside the file.
+    {"RefusedByTheFile",
+     [](const fs::path& file) {
+         Testing::Sql(file,
+                      "CREATE TRIGGER no_insert BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                      "CREATE TRIGGER no_update BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                      "CREATE TRIGGER no_delete BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+     },
+     "refused"},
+};
+
+class FailingWrites : public Testing::EngineFixture,
+                      public ::testing::WithParamInterface<std::tuple<StoreFront, Breakage>> {
+protected:
+    FailingWrites() { Testing::FaultyDisk::Get().Heal(); }
+    ~FailingWrites() override { Testing::FaultyDisk::Get().Heal(); }
+    const StoreFront& store() const { return std::get<0>(GetParam()); }
+    const Breakage& breakage() const { return std::get<1>(GetParam()); }
+    fs::path file() const { return dataDir() / store().fileName; }
+    std::size_t Errors() { return Testing::LinesAt(engine().log(), LogLevel::Error); }
+};
+
+TEST_P(FailingWrites, AreSaidOnceAndTheRunKeepsWhatWasLastSet) {
+    ASSERT_TRUE(store().setInt("kept", 10));
+    ASSERT_TRUE(store().setInt("dropped", 1));
+    breakage().apply(file());
+
+    ::testing::internal::CaptureStderr();
+    for (int gold = 1; gold <= 50; ++gold) EXPECT_FALSE(store().setInt("gold", gold)) << "not in the file";
+    EXPECT_FALSE(store().deleteKey("dropped"));
+    EXPECT_FALSE(store().setInt("kept", 11));
     if (store().deleteAll) {
         EXPECT_FALSE(store().deleteAll());
-        ++expectedErrors;
+        EXPECT_FALSE(store().setInt("kept", 11));
+        EXPECT_FALSE(store().setInt("gold", 50));
     }
-    EXPECT_EQ(Errors(), expectedErrors);
-    EXPECT_TRUE(LogContains("could not write key \"kept\" (refused by the disk); the old value is kept"));
-    EXPECT_TRUE(LogContains("could not delete key \"kept\" (refused by the disk); the key is kept"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(store().getInt("kept", 0), 10);
-    EXPECT_FALSE(store().hasKey("new"));
+    // The run goes on with what the game set last.
+    EXPECT_EQ(store().getInt("gold", 0), 50);
+    EXPECT_EQ(store().getInt("kept", 0), 11);
+    EXPECT_FALSE(store().hasKey("dropped"));
+    // One line for the store, in the log and on the error stream.
+    EXPECT_EQ(Errors(), 1u);
+    EXPECT_EQ(engine().log().Count(file().string() + " cannot be written"), 1u);
+    EXPECT_TRUE(LogContains(breakage().sqliteSays));
+    EXPECT_TRUE(LogContains("its values are kept in memory for this run"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(file().string() + " cannot be written"), std::string::npos) << said;
+
+    // The file holds what it had before the first failed write.
+    Testing::FaultyDisk::Get().Heal();
     Restart();
     EXPECT_EQ(store().getInt("kept", 0), 10);
-    EXPECT_FALSE(store().hasKey("new"));
+    EXPECT_EQ(store().getInt("dropped", 0), 1);
+    EXPECT_FALSE(store().hasKey("gold"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FailingWrites,
+                         ::testing::Combine(::testing::Values(kSaveFile, kPlayerPrefs), ::testing::ValuesIn(kBreakages)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST_P(StoreFile, AFileOnAReadOnlyDiskIsReadAndChangesStayInMemory) {
+    ASSERT_TRUE(store().setInt("gold", 120));
+    Testing::FaultyDisk::Get().Heal();
+    Restart();
+    Testing::FaultyDisk::Get().OpenReadOnly(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store().getInt("gold", 0), 120) << "the player's values, not a new install";
+    EXPECT_FALSE(store().setInt("gold", 130));
+    EXPECT_EQ(store().getInt("gold", 0), 130);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    Testing::FaultyDisk::Get().Heal();
+    EXPECT_EQ(Errors(), 1u);
+    EXPECT_TRUE(LogContains(file().string() + " can be read but not written"));
+    EXPECT_NE(said.find(file().string() + " can be read but not written"), std::string::npos) << said;
+    Restart();
+    EXPECT_EQ(store().getInt("gold", 0), 120);
+    EXPECT_EQ(Errors(), 0u);
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+}
+
+TEST_F(StoreFileBoth, EachFailingStoreSaysSoOnce) {
+    ASSERT_TRUE(SaveFile::SetInt("a", 1));
+    ASSERT_TRUE(PlayerPrefs::SetInt("b", 1));
+    Testing::FaultyDisk::Get().FailWrites(SQLITE_FULL);
+    for (int i = 0; i < 10; ++i) {
+        SaveFile::SetInt("a", i);
+        PlayerPrefs::SetInt("b", i);
+    }
+    Testing::FaultyDisk::Get().Heal();
+    EXPECT_EQ(Testing::LinesAt(engine().log(), LogLevel::Error), 2u);
+    EXPECT_EQ(engine().log().Count("save.db cannot be written"), 1u);
+    EXPECT_EQ(engine().log().Count("prefs.db cannot be written"), 1u);
+    EXPECT_EQ(SaveFile::GetInt("a", 0), 9);
+    EXPECT_EQ(PlayerPrefs::GetInt("b", 0), 9);
 }
 
 // --- damaged files --------------------------------------------------------------------------

@@ -54,7 +54,6 @@ public:
     void OnDisable() override { tween.Kill(); }
 };
 
-// Plays the sound group "ui_click" when the button on its object is clicked.
 // On a tablet, matches the canvas by `iPadMatch` instead of its authored width-or-height match.
 class CanvasRatio : public Platform::Behaviour {
 public:
@@ -71,11 +70,17 @@ public:
     void Update() override;
 };
 
+// Plays the sound group "ui_click" when the button on its object is clicked. A copy of a started
+// button (a list cell made from its prototype) brings the original's listener along; the copy
+// drops it, so one click plays one sound.
 class SoundClickButton : public Platform::Behaviour {
 public:
     static constexpr const char* kSoundGroup = "ui_click";
     void ClickSound();
     void Start() override;
+
+private:
+    Platform::Event<>::Id listener_ = 0;
 };
 
 }  // namespace Plumvale

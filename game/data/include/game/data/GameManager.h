@@ -57,7 +57,8 @@ public:
     GameManager() = default;
     GameManager(const GameManager&) = default;
 
-    // A level was won in this run.
+    // The level being played was won. The gameplay scene clears it when a new attempt starts (scene
+    // start, level start, a claimed offer), so a win never carries into the next level.
     bool GameCompleted() const { return gameCompleted_; }
     void SetGameCompleted(bool value) { gameCompleted_ = value; }
     // Set by the loading screen once start-up is over; until then no rating prompt.

@@ -164,8 +164,12 @@ public:
     void ShowEmoji();
 
     // Win step: stops the dance (its animation keeps looping), hands `skin` the composition and
-    // adds the finished look to the collection room of `bodyStartGame`.
+    // adds the finished look to the collection room of `bodyStartGame` (AddFinishedLook).
     void PlayWinAnim(Platform::Skin& skin);
+    // Adds the look the monster shows now to the collection room of `bodyStartGame`, once per
+    // level: the win stores it as soon as the level is counted, and the later win step then
+    // adds nothing. A new `SetSkinStartGame` starts a new level.
+    void AddFinishedLook();
 
     // The running dance routine; empty when idle.
     Platform::RoutineHandle cor_Dance() const { return run_.dance; }
@@ -174,6 +178,7 @@ private:
     // Run-time handles are not copied with the component: a copy's dance is its own.
     struct RunState {
         Platform::RoutineHandle dance;
+        bool lookAdded = false;  // the finished look of this level is in the collection
         RunState() = default;
         RunState(const RunState&) {}
         RunState& operator=(const RunState&) { return *this; }

@@ -118,7 +118,7 @@ struct Addressables {
         Register<T>(std::move(key), [value = std::move(value)] { return std::make_shared<T>(value); });
     }
     // A key whose asset is the parsed JSON of `text` (load it as nlohmann::json); text that does
-    // not parse fails the load.
+    // not parse or nests deeper than kMaxJsonDepth fails the load.
     static void RegisterJsonText(std::string key, std::string text);
 
     // The key is not empty and something is registered under it.

@@ -50,7 +50,8 @@ private:
 // Reads `data` into the asset, then runs its after-load hook. Returns false with one error line,
 // the hook not run, when `data` is not a JSON object or ReadFields fails on it.
 bool LoadFromJson(SerializableAsset& asset, const nlohmann::json& data);
-// The same from JSON text; text that does not parse is one error line and a false.
+// The same from JSON text; text that does not parse or nests deeper than kMaxJsonDepth is one
+// error line and a false.
 bool LoadFromJsonText(SerializableAsset& asset, std::string_view text);
 
 // A new asset of type T; nullptr, with one error line, when `data` does not load.

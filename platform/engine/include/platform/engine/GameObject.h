@@ -177,8 +177,9 @@ public:
     Ref<T> GetComponentInParent() const;
 
     // A copy of `source` (of any object) added to this one, for Instantiate; nullptr, with an
-    // error in the log, when the component's type cannot be copied.
-    Component* AddCloneOf(const Component& source);
+    // error in the log, when the component's type cannot be copied. Only the refs the copy
+    // constructor copies are recorded in `context`, never the engine's own bookkeeping.
+    Component* AddCloneOf(const Component& source, detail::RefCloneContext* context = nullptr);
 
     std::size_t ComponentCount() const { return components_.size(); }
     Component* ComponentAt(std::size_t i) const { return components_[i].get(); }
@@ -194,6 +195,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     int scene_ = -1;
+    bool dying_ = false;  // its tree's destruction is under way
     Ref<GameObject> parent_;
     std::vector<Ref<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -5,6 +5,7 @@
 // {"t": real seconds since start-up, "kind": ..., "name": ..., "params": [[name, value], ...]}.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -31,12 +32,15 @@ public:
     // The current engine's recorder.
     static Recorder& Get();
 
+    // A file that cannot be written (full disk, no folder) is reported once, in the log and on
+    // stderr; the record is still kept in memory.
     void Add(std::string backend, std::string kind, std::string name, RecordParams params = {});
     const std::vector<BackendRecord>& Records() const { return records_; }
     void Clear() { records_.clear(); }
 
 private:
     std::vector<BackendRecord> records_;
+    std::set<std::string> unwritable_;  // files already reported
 };
 
 }  // namespace Platform::Sdk

@@ -9,8 +9,9 @@
 // section of the SDK file, then a test through Simulation():
 //   {"ump": {"in_consent_region": false, "device_hashed_id": "...", "status_at_start": "Unknown",
 //            "update_seconds": 0.2, "update_error": {"code": 2, "message": "..."},
-//            "form_seconds": 3, "form_error": {...}, "form_throws": "message",
-//            "privacy_form_error": {...}}}
+//            "update_answers_twice": false, "form_seconds": 3, "form_error": {...},
+//            "form_throws": "message", "privacy_form_error": {...}}}
+// A negative "form_seconds" is a user who never answers the form.
 // The debug geography of a request applies only when the device's hashed id is one of its test
 // ids, as on a device. An update while the device is offline fails with an internet error.
 

@@ -13,7 +13,11 @@
 // A file that is not a store (not a database, damaged, another schema) is moved aside as
 // "<file>.damaged-<n>" and an empty store starts in its place, with one error line in the log.
 // A file that cannot be opened for another reason (locked, no such folder, no permission) is
-// left alone and the store keeps its values in memory for this run, again with one error line.
+// left alone and the store keeps its values in memory for this run; so does a file that can be
+// read but not written (full or read-only disk: what it holds is read first), and a store whose
+// write fails while the game runs (full disk, I/O error, read-only file): from then on reads
+// return what was last set and nothing more goes to the file. Each of these is said once per
+// store, in the log and on the standard error stream.
 
 #include <cstdint>
 #include <functional>
@@ -61,11 +65,17 @@ public:
     // Every key, sorted.
     std::vector<std::string> Keys() const;
 
-    // Each returns true once the change is committed to the file. On failure it logs one error
-    // line and the store keeps what it had. A Damaged value or a NaN float is refused.
+    // Each returns true once the change is committed to the file (or, for an in-memory store,
+    // made). False when the file has failed: the change is kept in memory for this run (the
+    // first failure says so). A Damaged value or a NaN float is refused, with an error line
+    // each time, and the old value is kept.
     bool Set(std::string_view key, Value value);
     bool Delete(std::string_view key);
     bool DeleteAll();
+    // Puts under `to` the row of `from` exactly as the file holds it, a damaged one included.
+    // False (one error line) when `from` is absent or the copy did not commit; `to` then keeps
+    // what it had.
+    bool Copy(std::string_view from, std::string_view to);
 
     // A value's type as messages name it: "an int", "a bool", "a float", "a string",
     // "a date-time", "JSON", "a damaged value".
@@ -76,16 +86,23 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
-    enum class OpenResult { Ok, Damaged, Failed };
+    enum class OpenResult { Ok, Damaged, Failed, Unwritable };
+    // File: every change goes to the file. Memory: an in-memory store by design (no path).
+    // FileFailed: the file could not be opened or written; changes stay in memory for the run.
+    enum class Mode { File, Memory, FileFailed };
 
-    OpenResult TryOpen(const std::string& file, std::string& why);
+    // `readOnly` only reads what the file holds (Unwritable when that worked).
+    OpenResult TryOpen(const std::string& file, std::string& why, bool readOnly = false);
     void Close();
-    void OpenInMemory();
+    // Leaves the file alone for the rest of the run, saying so once.
+    void KeepInMemory(const std::string& report);
     // Runs a write statement; the error text when it did not commit.
     std::optional<std::string> Step(sqlite3_stmt* statement);
     std::string_view Where() const;
 
     std::string path_;
+    Mode mode_ = Mode::File;
+    int openCode_ = 0;  // SQLite's code for the last failed open
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

@@ -15,8 +15,9 @@ public:
     static float GetFloat(std::string_view key, float defaultValue = 0.f);
     static std::string GetString(std::string_view key, std::string defaultValue = "");
 
-    // Each returns true once the value is in the file; on failure (one error line) the key keeps
-    // its old value.
+    // Each returns true once the value is in the file. When the file fails (full disk, I/O error,
+    // read-only) the value is still what reads return for the rest of the run, the call returns
+    // false, and the store says so once. A refused value (NaN, one error line) keeps the old one.
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);  // NaN is refused
     static bool SetString(std::string_view key, std::string value);

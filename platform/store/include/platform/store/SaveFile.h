@@ -23,11 +23,13 @@ public:
     static std::string GetString(std::string_view key, std::string defaultValue);
     // Exact to the tick, with the kind it was stored with.
     static DateTime GetDateTime(std::string_view key, DateTime defaultValue);
-    // Stored JSON that does not parse counts as a damaged value.
+    // Stored JSON that does not parse, or nests deeper than kMaxJsonDepth (Limits.h), counts as
+    // a damaged value.
     static nlohmann::json GetJson(std::string_view key, nlohmann::json defaultValue);
 
-    // Each returns true once the value is in the file; on failure (one error line) the key keeps
-    // its old value.
+    // Each returns true once the value is in the file. When the file fails (full disk, I/O error,
+    // read-only) the value is still what reads return for the rest of the run, the call returns
+    // false, and the store says so once. A refused value (NaN, one error line) keeps the old one.
     static bool SetInt(std::string_view key, int value);
     static bool SetBool(std::string_view key, bool value);
     static bool SetFloat(std::string_view key, float value);  // NaN is refused
@@ -36,6 +38,9 @@ public:
     static bool SetJson(std::string_view key, const nlohmann::json& value);  // invalid UTF-8 is refused
 
     static bool HasKey(std::string_view key);
+    // Puts under `to` whatever `from` holds, exactly as stored (text not parsed again, a damaged
+    // value too): the way to keep a value that cannot be read before it is overwritten.
+    static bool CopyKey(std::string_view from, std::string_view to);
     static bool DeleteKey(std::string_view key);
     static std::vector<std::string> Keys();  // sorted
 

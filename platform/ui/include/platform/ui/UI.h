@@ -9,6 +9,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Texture.h"
 
 namespace Platform {
 
@@ -71,6 +72,8 @@ public:
 class RawImage : public Graphic {
 public:
     std::string texture;  // texture name or downloaded image address
+    // A texture made at run time; while it lives it is shown instead of `texture`.
+    Ref<Texture2D> textureObject;
     std::string Describe() const override;
 };
 

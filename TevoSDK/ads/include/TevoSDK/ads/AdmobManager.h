@@ -1,0 +1,120 @@
+#pragma once
+// The services layer's adapter for the AdMob network, a component on the services object that
+// the facade (AdsManager) holds as its AdMob adapter. It starts the SDK, builds one unit per ad
+// unit the settings list for AdMob, loads them once after start-up and hands each entry point to
+// the unit of that name. It also owns the helpers every AdMob unit uses for its funnel events,
+// its load information texts and its revenue record.
+//
+// Banner, MREC and managed native units are not built yet: their entry points find no unit.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TevoSDK/EventParams.h"
+#include "TevoSDK/ads/AdAdapters.h"
+#include "platform/sdk/Admob.h"
+
+namespace Tevo {
+
+class AdmobManager : public AdmobAdapter {
+public:
+    class OpenAd;
+    class Interstitial;
+    class RewardedVideo;
+
+    static constexpr const char* kAdPlatform = "AdmobMediation";
+    static constexpr const char* kDefaultAdSource = "Not Detected";
+    static constexpr const char* kRevenueAdSource = "AdmobNetwork";
+    static constexpr const char* kAdapterPrefix = "com.google.ads.mediation.";
+
+    AdmobManager();
+    ~AdmobManager() override;
+
+    bool IsInitialized() const { return isInitialized_; }
+    void SetIsInitialized(bool value) { isInitialized_ = value; }
+    static constexpr bool IsEnable() { return true; }
+
+    // A second Init starts the SDK again and answers again, but keeps the units it built and
+    // their requests in flight.
+    void Init(std::function<void()> onInitialized) override;
+    void WatingBeforeAutoLoadAdUnit(int seconds) override;
+    void AutoLoadAdUnit() override;
+
+    bool OpenAdLoading() const override;
+    bool OpenAdLoaded() const override;
+    void LoadOpenAd(bool isAutoShow) override;
+    void ShowOpenAd() override;
+
+    void LoadBanner(const std::string& adName) override;
+    void ShowBanner(const std::string& adName) override;
+    void HideBanner(const std::string& adName) override;
+    void HideAllBanner() override {}
+    void LoadMREC(const std::string& adName, bool isAutoShow) override;
+    void ShowMREC(const std::string& adName) override;
+    void HideMREC(const std::string& adName) override;
+    void HideAllMREC() override {}
+    void PauseBannerAllSize() override {}
+    void UnpauseBannerAllSize() override {}
+
+    bool IsInterstitialLoaded(const std::string& adName) const override;
+    void LoadInterstitial(const std::string& adName) override;
+    void ShowInterstitial(const std::string& adName, AdShowCallback onDone) override;
+    void LoadAndShowInterstitial(const std::string& adName, int timeOutLoad, AdShowCallback onDone) override;
+    float GetInterstitialShowTimeElapsed() const override;
+
+    bool IsRewardedVideoLoaded(const std::string& adName) const override;
+    void LoadRewardedVideo(const std::string& adName) override;
+    void ShowRewardedVideo(const std::string& adName, AdRewardCallback onDone) override;
+    void LoadAndShowRewardedVideo(const std::string& adName, int timeOutLoad, AdRewardCallback onDone) override;
+    float GetRewardedVideoShowTimeElapsed() const override;
+
+    void RegisterNativeAdCustom(Platform::Ref<Platform::Component> view) override;
+    void UnregisterNativeAdCustom(Platform::Ref<Platform::Component> view) override;
+    void LoadNative(const std::string& adName, bool isAutoShow) override;
+    void ShowNative(const std::string& adName) override;
+    void HideNative(const std::string& adName) override;
+    void HideAllNative() override {}
+
+    // Lookups: the first unit for the empty name, else the first whose record name is `name`
+    // (exact); nullptr when there is none.
+    Interstitial* GetInterstitialBy(const std::string& name) const;
+    RewardedVideo* GetRewardedVideoBy(const std::string& name) const;
+    OpenAd* GetOpenAd() const { return openAd_.get(); }
+
+    // --- helpers of the units ---
+    // Adds "ad_platform" = "AdmobMediation" last unless the map has one; analytics back end only.
+    static void LogAdEvent(const std::string& eventName, const std::string& paramName, EventValue value,
+                           bool isParamHasNumber = false);
+    static void LogAdEvent(const std::string& eventName, EventParams params = {}, bool isParamHasNumber = false);
+
+    // The ad source (never empty) and the adapter-responses text (none unless asked and present).
+    struct LoadAdInfo {
+        std::string adSource;
+        std::optional<std::string> responses;
+    };
+    static LoadAdInfo GetLoadAdInfo(const Platform::Sdk::Admob::ResponseInfo* response, bool isLoaded, bool isResponses,
+                                    const std::string& defaultSource);
+    static std::string GetAdSource(const Platform::Sdk::Admob::ResponseInfo* response, const std::string& defaultSource);
+    // Revenue to the attribution back end, the value divided by the remote divisor; a missing
+    // value logs an error and sends nothing.
+    static void LogRevenue(const std::optional<Platform::Sdk::Admob::AdValue>& value, const std::string& adUnitId,
+                           AdUnitType type, const Platform::Sdk::Admob::ResponseInfo* response);
+
+private:
+    // Logs the refusal and answers false when the adapter has not started.
+    bool CheckInitialized(const char* operation) const;
+    void InitAdUnit();
+
+    bool isInitialized_ = false;
+    bool isAdUnitAutoLoaded_ = false;
+    bool unitsBuilt_ = false;
+    std::shared_ptr<OpenAd> openAd_;
+    std::vector<std::shared_ptr<Interstitial>> interAdList_;
+    std::vector<std::shared_ptr<RewardedVideo>> videoAdList_;
+    std::vector<Platform::Ref<Platform::Component>> nativeAdCustomList_;
+};
+
+}  // namespace Tevo

@@ -1,0 +1,14 @@
+#pragma once
+// The real HTTP transport, on libcurl, for the shipped game. Each request runs on a thread of
+// its own; only http and https are allowed (redirects included), and the whole exchange is bounded
+// by the request's time-out.
+
+#include <memory>
+
+#include "platform/net/Http.h"
+
+namespace Platform::Net {
+
+std::shared_ptr<HttpTransport> MakeCurlTransport();
+
+}  // namespace Platform::Net

@@ -1,0 +1,277 @@
+#include "platform/os/NotificationCenter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/sdk/Recorder.h"
+
+namespace Platform::Os {
+
+namespace {
+
+constexpr const char* kBackend = "notifications";
+
+struct State {
+    bool hooked = false;
+    std::vector<NotificationChannel> channels;
+    std::vector<ScheduledNotification> scheduled;
+    std::vector<ScheduledNotification> displayed;
+    Event<const ScheduledNotification&> received;
+    int lastAssignedId = 0;
+};
+
+void Record(std::string kind, std::string name, Sdk::RecordParams params = {}) {
+    Sdk::Recorder::Get().Add(kBackend, std::move(kind), std::move(name), std::move(params));
+}
+
+std::int64_t Flag(bool value) { return value ? 1 : 0; }
+
+std::string PatternText(const std::vector<std::int64_t>& pattern) {
+    std::string out;
+    for (const auto v : pattern) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+State& S();
+
+// What the OS holds outlives the app: "<data folder>/sdk/notifications.json", so a restarted app
+// finds its notifications still scheduled or shown, as on a device.
+std::filesystem::path StoreFile() {
+    const std::string& folder = Engine::Current().device().persistentDataPath;
+    if (folder.empty()) return {};
+    return std::filesystem::path(folder) / "sdk" / "notifications.json";
+}
+
+nlohmann::json ToJson(const std::vector<ScheduledNotification>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& n : list) {
+        nlohmann::json j = {{"id", n.id},
+                            {"channel", n.channel},
+                            {"title", n.notification.title},
+                            {"text", n.notification.text},
+                            {"data", n.notification.intentData},
+                            {"auto_cancel", n.notification.shouldAutoCancel},
+                            {"fire_ticks", n.notification.fireTime.Ticks()},
+                            {"small_icon", n.notification.smallIcon},
+                            {"large_icon", n.notification.largeIcon}};
+        if (n.notification.number) j["number"] = *n.notification.number;
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+std::vector<ScheduledNotification> FromJson(const nlohmann::json& list) {
+    std::vector<ScheduledNotification> out;
+    for (const auto& j : list) {
+        ScheduledNotification n;
+        n.id = j.at("id").get<int>();
+        n.channel = j.at("channel").get<std::string>();
+        n.notification.title = j.at("title").get<std::string>();
+        n.notification.text = j.at("text").get<std::string>();
+        n.notification.intentData = j.at("data").get<std::string>();
+        n.notification.shouldAutoCancel = j.at("auto_cancel").get<bool>();
+        n.notification.fireTime = DateTime(j.at("fire_ticks").get<std::int64_t>(), DateTime::Kind::Local);
+        n.notification.smallIcon = j.at("small_icon").get<std::string>();
+        n.notification.largeIcon = j.at("large_icon").get<std::string>();
+        if (j.contains("number")) n.notification.number = j.at("number").get<int>();
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+void Load(State& s) {
+    const auto file = StoreFile();
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return;
+    std::ifstream in(file);
+    const auto j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    try {
+        s.scheduled = FromJson(j.at("scheduled"));
+        s.displayed = FromJson(j.at("displayed"));
+        s.lastAssignedId = j.at("last_assigned_id").get<int>();
+    } catch (const nlohmann::json::exception&) {
+        s.scheduled.clear();
+        s.displayed.clear();
+        Debug::LogError("Notifications: " + file.string() + " cannot be read; the OS holds no notifications");
+    }
+}
+
+void Save(const State& s) {
+    const auto file = StoreFile();
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const nlohmann::json j = {
+        {"scheduled", ToJson(s.scheduled)}, {"displayed", ToJson(s.displayed)}, {"last_assigned_id", s.lastAssignedId}};
+    std::ofstream out(file, std::ios::trunc);
+    if (out) {
+        out << j.dump() << '\n';
+    } else {
+        Debug::LogError("Notifications: cannot write " + file.string());
+    }
+}
+
+// Displays every scheduled notification whose time has come, in time order. `runningFrame` is
+// true in the frame step: what came due during this frame reaches the running app.
+void DeliverDue(State& s, bool runningFrame) {
+    Engine& engine = Engine::Current();
+    const DateTime now = engine.WallNow();
+    const DateTime frameStart = now.AddSeconds(-engine.clock().unscaledDeltaTime);
+    std::vector<ScheduledNotification> due;
+    std::erase_if(s.scheduled, [&](const ScheduledNotification& n) {
+        if (n.notification.fireTime > now) return false;
+        due.push_back(n);
+        return true;
+    });
+    if (due.empty()) return;
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a.notification.fireTime < b.notification.fireTime;
+    });
+    std::vector<ScheduledNotification> reachApp;
+    for (const auto& n : due) {
+        const bool whileRunning = runningFrame && !engine.InBackground() && n.notification.fireTime > frameStart;
+        s.displayed.push_back(n);
+        Record("delivered", n.channel,
+               {{"id", std::int64_t{n.id}},
+                {"fire_time", FireTimeText(n.notification.fireTime)},
+                {"while_running", Flag(whileRunning)}});
+        if (whileRunning) reachApp.push_back(n);
+    }
+    Save(s);
+    for (const auto& n : reachApp) s.received.Invoke(n);
+}
+
+State& S() {
+    State& s = Engine::Current().Static<State>();
+    if (!s.hooked) {
+        s.hooked = true;
+        Load(s);
+        Engine::Current().AddStageHook(Stage::EarlyUpdate, [] { DeliverDue(S(), true); });
+    }
+    return s;
+}
+
+// Calls come outside the frame step too (focus changes); what came due before them was shown
+// while no frame ran.
+State& CatchUp() {
+    State& s = S();
+    DeliverDue(s, false);
+    return s;
+}
+
+void Schedule(State& s, const OsNotification& notification, const std::string& channel, int id) {
+    const auto before = s.scheduled.size();
+    std::erase_if(s.scheduled, [id](const ScheduledNotification& n) { return n.id == id; });
+    const bool replaced = s.scheduled.size() != before;
+    s.scheduled.push_back({id, channel, notification});
+    Sdk::RecordParams params = {{"id", std::int64_t{id}},
+                                {"title", notification.title},
+                                {"body", notification.text},
+                                {"fire_time", FireTimeText(notification.fireTime)}};
+    if (notification.number) params.emplace_back("badge", std::int64_t{*notification.number});
+    params.emplace_back("replaced", Flag(replaced));
+    Record("schedule", channel, std::move(params));
+    Save(s);
+}
+
+}  // namespace
+
+std::string FireTimeText(const DateTime& time) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", time.Year(), time.Month(), time.Day(), time.Hour(),
+                  time.Minute(), time.Second());
+    return buf;
+}
+
+void NotificationCenter::RegisterNotificationChannel(const NotificationChannel& channel) {
+    State& s = S();
+    const auto it = std::find_if(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channel.id; });
+    if (it != s.channels.end()) *it = channel;
+    else s.channels.push_back(channel);
+    Record("channel", channel.id,
+           {{"name", channel.name},
+            {"description", channel.description},
+            {"importance", std::int64_t{channel.importance}},
+            {"bypass_dnd", Flag(channel.canBypassDnd)},
+            {"show_badge", Flag(channel.canShowBadge)},
+            {"lights", Flag(channel.enableLights)},
+            {"vibration", Flag(channel.enableVibration)},
+            {"vibration_pattern", PatternText(channel.vibrationPattern)},
+            {"lockscreen_visibility", std::int64_t{channel.lockScreenVisibility}}});
+}
+
+std::optional<NotificationChannel> NotificationCenter::GetNotificationChannel(const std::string& id) {
+    const State& s = S();
+    for (const auto& c : s.channels) {
+        if (c.id == id) return c;
+    }
+    return std::nullopt;
+}
+
+int NotificationCenter::SendNotification(const OsNotification& notification, const std::string& channel) {
+    State& s = CatchUp();
+    const auto held = [&s](int id) {
+        return std::any_of(s.scheduled.begin(), s.scheduled.end(), [id](const auto& n) { return n.id == id; });
+    };
+    int id = s.lastAssignedId;
+    do {
+        id = id == std::numeric_limits<int>::max() ? 1 : id + 1;
+    } while (held(id));
+    s.lastAssignedId = id;
+    Schedule(s, notification, channel, id);
+    return id;
+}
+
+void NotificationCenter::SendNotificationWithExplicitID(const OsNotification& notification, const std::string& channel,
+                                                        int id) {
+    Schedule(CatchUp(), notification, channel, id);
+}
+
+void NotificationCenter::CancelScheduledNotification(int id) {
+    State& s = CatchUp();
+    std::erase_if(s.scheduled, [id](const ScheduledNotification& n) { return n.id == id; });
+    Record("cancel_scheduled", std::to_string(id));
+    Save(s);
+}
+
+void NotificationCenter::CancelAllScheduledNotifications() {
+    State& s = CatchUp();
+    const auto count = static_cast<std::int64_t>(s.scheduled.size());
+    s.scheduled.clear();
+    Record("cancel_all_scheduled", "all", {{"count", count}});
+    Save(s);
+}
+
+void NotificationCenter::CancelDisplayedNotification(int id) {
+    State& s = CatchUp();
+    std::erase_if(s.displayed, [id](const ScheduledNotification& n) { return n.id == id; });
+    Record("remove_displayed", std::to_string(id));
+    Save(s);
+}
+
+void NotificationCenter::CancelAllDisplayedNotifications() {
+    State& s = CatchUp();
+    const auto count = static_cast<std::int64_t>(s.displayed.size());
+    s.displayed.clear();
+    Record("remove_all_displayed", "all", {{"count", count}});
+    Save(s);
+}
+
+std::optional<ScheduledNotification> NotificationCenter::GetLastNotificationIntent() { return std::nullopt; }
+
+Event<const ScheduledNotification&>& NotificationCenter::OnNotificationReceived() { return S().received; }
+
+std::vector<ScheduledNotification> NotificationCenter::Scheduled() { return S().scheduled; }
+
+std::vector<ScheduledNotification> NotificationCenter::Displayed() { return S().displayed; }
+
+}  // namespace Platform::Os

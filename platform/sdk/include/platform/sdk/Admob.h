@@ -1,0 +1,204 @@
+#pragma once
+// Simulated Google Mobile Ads (AdMob with mediation): start-up with the mediation adapters'
+// states, and the full-screen formats (interstitial, rewarded, app-open). Every answer and every
+// ad event arrives later, from the main-thread queue, after simulated real-time delays. An ad
+// that was destroyed or released hears nothing more.
+//
+// Recorded under the back end "admob": kind "init" (name "initialize"), "load" (name the format,
+// "ad_unit_id"), "load_result" (name "loaded", "failed" or "null"; "format", "ad_unit_id",
+// "duration_ms", and "code" and "message" for a failure), "show" (name the format, "ad_unit_id"),
+// "ad_event" (name "opened", "impression", "clicked", "reward", "closed" or "show_failed";
+// "format", "ad_unit_id") and "paid" (name the format; "ad_unit_id", "value_micros", "currency",
+// "precision").
+//
+// Behaviour: offline defaults (start-up after 0.1 s with one ready adapter; every load fills
+// after 0.2 s; a show opens at once, records its impression and paid value, grants the reward
+// at 0.5 s and closes at 1 s), then the "admob" section of the SDK file, then a test through
+// Simulation():
+//   {"admob": {"init_seconds": 0.1, "init_fails": false,
+//              "adapters": {"com.google.android.gms.ads.MobileAds": "Ready", ...},
+//              "interstitial": {FORMAT}, "rewarded": {FORMAT}, "app_open": {FORMAT},
+//              "units": {"<ad unit id>": {FORMAT}, ...}}}
+//   FORMAT: {"fill": true, "load_seconds": 0.2, "load_error": {"code": 0, "message": "..."},
+//            "load_never_answers": false, "load_answers_null": false,
+//            "show_seconds": 1.0, "show_error": {...}, "fail_then_close": false,
+//            "reward": true, "reward_seconds": 0.5, "reward_twice": false,
+//            "reward_type": "coin", "reward_amount": 1, "click": false,
+//            "paid_micros": 1500, "currency": "USD", "paid_missing": false,
+//            "ad_source": "AdMob Network", "adapter_responses": ["name", ...]}
+// A unit's entry starts from the offline defaults, not from its format's entry. While the device
+// is offline every load fails with the network error (code 2), as the real SDK does.
+// Banners and native ads are not simulated yet.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Event.h"
+
+namespace Platform::Sdk::Admob {
+
+enum class AdFormat { Interstitial, Rewarded, AppOpen };
+const char* ToString(AdFormat format);  // "interstitial", "rewarded", "app_open"
+
+struct AdError {
+    int code = 0;
+    std::string message;
+    std::string domain = "com.google.android.gms.ads";
+};
+// "Code: <code>, Message: <message>, Domain: <domain>"
+std::string ToString(const AdError& error);
+
+struct AdapterResponseInfo {
+    std::string adapterClassName;
+    std::string adSourceName;
+    std::string adSourceInstanceName;
+    std::optional<AdError> adError;  // none: this adapter answered without an error
+    std::int64_t latencyMillis = 0;
+};
+
+struct ResponseInfo {
+    std::string responseId;
+    std::string mediationAdapterClassName;
+    std::optional<AdapterResponseInfo> loadedAdapterResponseInfo;
+    std::vector<AdapterResponseInfo> adapterResponses;
+};
+// "{ResponseId: ..., MediationAdapterClassName: ..., AdapterResponses: [<class> <code or NA>, ...]}"
+std::string ToString(const ResponseInfo& info);
+
+struct LoadAdError : AdError {
+    std::optional<ResponseInfo> responseInfo;
+};
+
+struct AdValue {
+    std::int64_t valueMicros = 0;
+    std::string currencyCode;
+    int precision = 0;  // 0 unknown, 1 estimated, 2 publisher provided, 3 precise
+};
+
+struct Reward {
+    std::string type;
+    double amount = 0.0;
+};
+
+enum class AdapterState { NotReady, Ready };
+const char* ToString(AdapterState state);  // "NotReady", "Ready"
+
+struct AdapterStatus {
+    AdapterState initializationState = AdapterState::Ready;
+    std::string description;
+    int latency = 0;
+};
+
+// Adapter class name to its state, in name order.
+using InitializationStatus = std::map<std::string, AdapterStatus>;
+
+// Extras such as "collapsible"; the full-screen formats send an empty request.
+struct AdRequest {
+    std::vector<std::pair<std::string, std::string>> extras;
+};
+
+struct FormatBehaviour {
+    bool fill = true;
+    double loadSeconds = 0.2;
+    std::optional<AdError> loadError;  // set: the load fails with it (before fill is looked at)
+    bool loadNeverAnswers = false;
+    bool loadAnswersNull = false;  // a faulty answer with neither ad nor error
+    double showSeconds = 1.0;      // from the show to the close
+    std::optional<AdError> showError;  // set: the show fails with it instead of opening
+    bool failThenClose = false;    // a faulty SDK that also closes an ad that failed to show
+    bool reward = true;            // rewarded only: the user watches long enough
+    double rewardSeconds = 0.5;
+    bool rewardTwice = false;      // a faulty SDK that grants the reward a second time
+    std::string rewardType = "coin";
+    double rewardAmount = 1.0;
+    bool click = false;
+    std::int64_t paidMicros = 1500;
+    std::string currency = "USD";
+    bool paidMissing = false;  // the paid event comes without a value
+    std::string adSource = "AdMob Network";
+    // The mediation waterfall's other adapters, answered with "no fill" before the one that filled.
+    std::vector<std::string> adapterResponses;
+};
+
+struct Behaviour {
+    double initSeconds = 0.1;
+    bool initFails = false;  // the start-up answers without a status
+    InitializationStatus adapters{{"com.google.android.gms.ads.MobileAds", {AdapterState::Ready, "Ready", 0}}};
+    std::map<AdFormat, FormatBehaviour> formats;    // a format left out behaves by the defaults
+    std::map<std::string, FormatBehaviour> units;   // by ad unit id, over its format
+    const FormatBehaviour& For(AdFormat format, const std::string& adUnitId) const;
+};
+
+// The current engine's behaviour (the SDK file already applied).
+Behaviour& Simulation();
+
+struct MobileAds {
+    static void SetiOSAppPauseOnBackground(bool pause);
+    static void SetRaiseAdEventsOnMainThread(bool onMainThread);
+    static bool RaiseAdEventsOnMainThread();
+    // `onComplete` gets the adapters' states, or none when the start-up failed.
+    static void Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete);
+    static bool IsInitialized();
+    // Ads loaded that were neither destroyed nor released: a unit that forgets to destroy its
+    // ads shows here.
+    static int LoadedAdCount();
+};
+
+// One loaded interstitial, rewarded or app-open ad. Handlers added to the events run from the
+// main-thread queue, in the order they were added.
+class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
+public:
+    using LoadCallback = std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadAdError>)>;
+
+    // The answer comes after the behaviour's load time: an ad, or none with an error (or, from a
+    // faulty SDK, neither).
+    static void Load(AdFormat format, const std::string& adUnitId, const AdRequest& request, LoadCallback onLoaded);
+
+    ~FullScreenAd();
+    FullScreenAd(const FullScreenAd&) = delete;
+    FullScreenAd& operator=(const FullScreenAd&) = delete;
+
+    AdFormat format() const { return format_; }
+    const std::string& adUnitId() const { return adUnitId_; }
+    // Loaded, not shown yet, not destroyed.
+    bool CanShowAd() const { return !shown_ && !destroyed_; }
+    const ResponseInfo& GetResponseInfo() const { return responseInfo_; }
+    // Shows the ad; `onReward` (rewarded only) runs when the reward is granted. An ad that cannot
+    // be shown fails to show.
+    void Show(std::function<void(Reward)> onReward = nullptr);
+    // The ad hears nothing more.
+    void Destroy();
+
+    Event<std::optional<AdValue>> OnAdPaid;
+    Event<> OnAdImpressionRecorded;
+    Event<> OnAdClicked;
+    Event<> OnAdFullScreenContentOpened;
+    Event<> OnAdFullScreenContentClosed;
+    Event<AdError> OnAdFullScreenContentFailed;
+
+private:
+    struct Key {};
+
+public:
+    FullScreenAd(Key, AdFormat format, std::string adUnitId, ResponseInfo info);
+
+private:
+    void Raise(double seconds, std::function<void(FullScreenAd&)> step);
+    void Record(const char* event) const;
+
+    AdFormat format_;
+    std::string adUnitId_;
+    ResponseInfo responseInfo_;
+    bool shown_ = false;
+    bool destroyed_ = false;
+    std::shared_ptr<int> loaded_;
+};
+
+}  // namespace Platform::Sdk::Admob

@@ -1,0 +1,314 @@
+#include "platform/sdk/Admob.h"
+
+#include <cmath>
+
+#include "Simulation.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdk/Recorder.h"
+#include "platform/sdk/SdkConfig.h"
+
+namespace Platform::Sdk::Admob {
+
+namespace {
+
+constexpr const char* kSdk = "AdMob";
+constexpr const char* kBackend = "admob";
+constexpr const char* kAdMobAdapter = "com.google.ads.mediation.admob.AdMobAdapter";
+
+struct State {
+    bool configured = false;
+    Behaviour behaviour;
+    bool pauseOnBackground = false;
+    bool mainThreadEvents = false;
+    bool initialized = false;
+    // Shared with every ad, which may outlive the engine's statics at shutdown.
+    std::shared_ptr<int> loaded = std::make_shared<int>(0);
+    std::uint64_t responses = 0;
+};
+
+std::optional<AdapterState> ParseAdapterState(std::string_view name) {
+    if (name == "Ready") return AdapterState::Ready;
+    if (name == "NotReady") return AdapterState::NotReady;
+    return std::nullopt;
+}
+
+// An error is {"code": whole number, "message": text}; anything else is refused whole.
+void ReadError(const SdkSection& section, const char* key, std::optional<AdError>& out) {
+    const auto error = section.Object(key);
+    if (!error) return;
+    if (!error->Has("code") || !error->Has("message")) {
+        section.Reject(key, "must be {\"code\": whole number, \"message\": text}");
+        return;
+    }
+    AdError value;
+    if (error->Integer("code", value.code) && error->Text("message", value.message)) out = value;
+}
+
+void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
+    s.RejectUnknown({"fill", "load_seconds", "load_error", "load_never_answers", "load_answers_null", "show_seconds",
+                     "show_error", "fail_then_close", "reward", "reward_seconds", "reward_twice", "reward_type",
+                     "reward_amount", "click", "paid_micros", "currency", "paid_missing", "ad_source",
+                     "adapter_responses"});
+    s.Bool("fill", f.fill);
+    s.Seconds("load_seconds", f.loadSeconds);
+    ReadError(s, "load_error", f.loadError);
+    s.Bool("load_never_answers", f.loadNeverAnswers);
+    s.Bool("load_answers_null", f.loadAnswersNull);
+    s.Seconds("show_seconds", f.showSeconds);
+    ReadError(s, "show_error", f.showError);
+    s.Bool("fail_then_close", f.failThenClose);
+    s.Bool("reward", f.reward);
+    s.Seconds("reward_seconds", f.rewardSeconds);
+    s.Bool("reward_twice", f.rewardTwice);
+    s.Text("reward_type", f.rewardType);
+    s.Number("reward_amount", f.rewardAmount);
+    s.Bool("click", f.click);
+    s.Integer("paid_micros", f.paidMicros, std::int64_t{0});
+    s.Text("currency", f.currency);
+    s.Bool("paid_missing", f.paidMissing);
+    s.Text("ad_source", f.adSource);
+    s.TextList("adapter_responses", f.adapterResponses);
+}
+
+void ApplyFile(Behaviour& b) {
+    const auto section = SdkConfig::Get().Reader("admob", kSdk);
+    if (!section) return;
+    section->RejectUnknown({"init_seconds", "init_fails", "adapters", "interstitial", "rewarded", "app_open", "units"});
+    section->Seconds("init_seconds", b.initSeconds);
+    section->Bool("init_fails", b.initFails);
+    if (const auto adapters = section->Object("adapters")) {
+        InitializationStatus read;
+        bool ok = true;
+        for (const auto& [name, value] : adapters->json().items()) {
+            AdapterState state{};
+            ok = ok && adapters->Enum(name, state, ParseAdapterState, "Ready, NotReady");
+            if (ok) read[name] = AdapterStatus{state, ToString(state), 0};
+        }
+        if (ok) b.adapters = std::move(read);
+    }
+    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
+        if (const auto f = section->Object(ToString(format))) ReadFormat(*f, b.formats[format]);
+    }
+    if (const auto units = section->Object("units")) {
+        for (const auto& [id, value] : units->json().items()) {
+            if (const auto unit = units->Object(id)) ReadFormat(*unit, b.units[id]);
+        }
+    }
+}
+
+State& S() {
+    State& s = Engine::Current().Static<State>();
+    if (!s.configured) {
+        s.configured = true;
+        ApplyFile(s.behaviour);
+    }
+    return s;
+}
+
+AdapterResponseInfo Answered(const std::string& name, std::optional<AdError> error) {
+    AdapterResponseInfo info;
+    info.adapterClassName = name;
+    info.adSourceName = name;
+    info.adError = std::move(error);
+    return info;
+}
+
+// The waterfall: the configured adapters that did not fill, then the AdMob adapter with the
+// outcome of this load.
+ResponseInfo Response(const FormatBehaviour& f, bool filled, const std::optional<AdError>& error) {
+    ResponseInfo info;
+    info.responseId = "sim-response-" + std::to_string(++S().responses);
+    for (const auto& name : f.adapterResponses) info.adapterResponses.push_back(Answered(name, AdError{3, "No fill.", "com.google.android.gms.ads"}));
+    AdapterResponseInfo admob = Answered(kAdMobAdapter, filled ? std::nullopt : error);
+    admob.adSourceName = f.adSource;
+    admob.adSourceInstanceName = f.adSource + " (default)";
+    info.adapterResponses.push_back(admob);
+    if (filled) {
+        info.mediationAdapterClassName = kAdMobAdapter;
+        info.loadedAdapterResponseInfo = admob;
+    }
+    return info;
+}
+
+std::int64_t Millis(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000.0)); }
+
+}  // namespace
+
+const char* ToString(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial: return "interstitial";
+        case AdFormat::Rewarded: return "rewarded";
+        case AdFormat::AppOpen: return "app_open";
+    }
+    return "interstitial";
+}
+
+const char* ToString(AdapterState state) { return state == AdapterState::Ready ? "Ready" : "NotReady"; }
+
+std::string ToString(const AdError& error) {
+    return "Code: " + std::to_string(error.code) + ", Message: " + error.message + ", Domain: " + error.domain;
+}
+
+std::string ToString(const ResponseInfo& info) {
+    std::string out = "{ResponseId: " + info.responseId + ", MediationAdapterClassName: " + info.mediationAdapterClassName +
+                      ", AdapterResponses: [";
+    for (std::size_t i = 0; i < info.adapterResponses.size(); ++i) {
+        const auto& r = info.adapterResponses[i];
+        if (i > 0) out += ", ";
+        out += r.adapterClassName + " " + (r.adError ? std::to_string(r.adError->code) : std::string("NA"));
+    }
+    return out + "]}";
+}
+
+const FormatBehaviour& Behaviour::For(AdFormat format, const std::string& adUnitId) const {
+    if (const auto it = units.find(adUnitId); it != units.end()) return it->second;
+    if (const auto it = formats.find(format); it != formats.end()) return it->second;
+    static const FormatBehaviour kDefaults;
+    return kDefaults;
+}
+
+Behaviour& Simulation() { return S().behaviour; }
+
+void MobileAds::SetiOSAppPauseOnBackground(bool pause) { S().pauseOnBackground = pause; }
+void MobileAds::SetRaiseAdEventsOnMainThread(bool onMainThread) { S().mainThreadEvents = onMainThread; }
+bool MobileAds::RaiseAdEventsOnMainThread() { return S().mainThreadEvents; }
+bool MobileAds::IsInitialized() { return S().initialized; }
+int MobileAds::LoadedAdCount() { return *S().loaded; }
+
+void MobileAds::Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete) {
+    State& s = S();
+    Recorder::Get().Add(kBackend, "init", "initialize");
+    const bool fails = s.behaviour.initFails;
+    const InitializationStatus adapters = s.behaviour.adapters;
+    detail::Deliver(s.behaviour.initSeconds, [fails, adapters, onComplete = std::move(onComplete)] {
+        if (!fails) S().initialized = true;
+        if (!onComplete) return;
+        if (fails) {
+            onComplete(std::nullopt);
+        } else {
+            onComplete(adapters);
+        }
+    });
+}
+
+// --- full-screen ads -----------------------------------------------------------------------------
+
+FullScreenAd::FullScreenAd(Key, AdFormat format, std::string adUnitId, ResponseInfo info)
+    : format_(format), adUnitId_(std::move(adUnitId)), responseInfo_(std::move(info)), loaded_(S().loaded) {
+    ++*loaded_;
+}
+
+FullScreenAd::~FullScreenAd() {
+    if (!destroyed_) --*loaded_;
+}
+
+void FullScreenAd::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    --*loaded_;
+}
+
+void FullScreenAd::Load(AdFormat format, const std::string& adUnitId, const AdRequest& request, LoadCallback onLoaded) {
+    (void)request;
+    const FormatBehaviour& f = S().behaviour.For(format, adUnitId);
+    Recorder::Get().Add(kBackend, "load", ToString(format), {{"ad_unit_id", adUnitId}});
+    if (f.loadNeverAnswers) return;
+
+    std::optional<AdError> error = f.loadError;
+    if (!error && Engine::Current().device().reachability == NetworkReachability::NotReachable) {
+        error = AdError{2, "Network error."};
+    }
+    if (!error && !f.fill) error = AdError{3, "No fill."};
+    const bool answersNull = f.loadAnswersNull && !error;
+    const double seconds = f.loadSeconds;
+    const FormatBehaviour copy = f;
+    detail::Deliver(seconds, [format, adUnitId, error, answersNull, seconds, copy, onLoaded = std::move(onLoaded)] {
+        RecordParams params{{"format", std::string(ToString(format))}, {"ad_unit_id", adUnitId}, {"duration_ms", Millis(seconds)}};
+        if (answersNull) {
+            Recorder::Get().Add(kBackend, "load_result", "null", std::move(params));
+            if (onLoaded) onLoaded(nullptr, std::nullopt);
+            return;
+        }
+        if (error) {
+            params.emplace_back("code", std::int64_t{error->code});
+            params.emplace_back("message", error->message);
+            Recorder::Get().Add(kBackend, "load_result", "failed", std::move(params));
+            LoadAdError loadError;
+            static_cast<AdError&>(loadError) = *error;
+            loadError.responseInfo = Response(copy, false, error);
+            if (onLoaded) onLoaded(nullptr, loadError);
+            return;
+        }
+        Recorder::Get().Add(kBackend, "load_result", "loaded", std::move(params));
+        auto ad = std::make_shared<FullScreenAd>(Key{}, format, adUnitId, Response(copy, true, std::nullopt));
+        if (onLoaded) {
+            onLoaded(std::move(ad), std::nullopt);
+        } else {
+            ad->Destroy();
+        }
+    });
+}
+
+void FullScreenAd::Record(const char* event) const {
+    Recorder::Get().Add(kBackend, "ad_event", event, {{"format", std::string(ToString(format_))}, {"ad_unit_id", adUnitId_}});
+}
+
+// Each step runs later from the queue, and only while the ad is alive and not destroyed.
+void FullScreenAd::Raise(double seconds, std::function<void(FullScreenAd&)> step) {
+    detail::Deliver(seconds, [weak = weak_from_this(), step = std::move(step)] {
+        const auto self = weak.lock();
+        if (self && !self->destroyed_) step(*self);
+    });
+}
+
+void FullScreenAd::Show(std::function<void(Reward)> onReward) {
+    Recorder::Get().Add(kBackend, "show", ToString(format_), {{"ad_unit_id", adUnitId_}});
+    const FormatBehaviour f = S().behaviour.For(format_, adUnitId_);
+    std::optional<AdError> error = f.showError;
+    if (!error && !CanShowAd()) error = AdError{4, "The ad has already been shown or destroyed."};
+    shown_ = true;
+    if (error) {
+        Raise(0.0, [error = *error, close = f.failThenClose](FullScreenAd& ad) {
+            ad.Record("show_failed");
+            ad.OnAdFullScreenContentFailed.Invoke(error);
+            if (close) {
+                ad.Record("closed");
+                ad.OnAdFullScreenContentClosed.Invoke();
+            }
+        });
+        return;
+    }
+    Raise(0.0, [f](FullScreenAd& ad) {
+        ad.Record("opened");
+        ad.OnAdFullScreenContentOpened.Invoke();
+        ad.Record("impression");
+        ad.OnAdImpressionRecorded.Invoke();
+        std::optional<AdValue> value;
+        if (!f.paidMissing) value = AdValue{f.paidMicros, f.currency, 3};
+        Recorder::Get().Add(kBackend, "paid", ToString(ad.format_),
+                            {{"ad_unit_id", ad.adUnitId_},
+                             {"value_micros", value ? value->valueMicros : std::int64_t{0}},
+                             {"currency", value ? value->currencyCode : std::string()},
+                             {"precision", std::int64_t{value ? value->precision : 0}}});
+        ad.OnAdPaid.Invoke(value);
+        if (f.click) {
+            ad.Record("clicked");
+            ad.OnAdClicked.Invoke();
+        }
+    });
+    if (format_ == AdFormat::Rewarded && f.reward) {
+        const Reward reward{f.rewardType, f.rewardAmount};
+        for (int i = 0; i < (f.rewardTwice ? 2 : 1); ++i) {
+            Raise(f.rewardSeconds, [reward, onReward](FullScreenAd& ad) {
+                ad.Record("reward");
+                if (onReward) onReward(reward);
+            });
+        }
+    }
+    Raise(f.showSeconds, [](FullScreenAd& ad) {
+        ad.Record("closed");
+        ad.OnAdFullScreenContentClosed.Invoke();
+    });
+}
+
+}  // namespace Platform::Sdk::Admob

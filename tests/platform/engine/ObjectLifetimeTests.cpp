@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+// A flying-coins effect: a ref into its own tree, so a copy has something to remap.
+struct Effect : Behaviour {
+    Ref<Transform> icon;
+};
+
+// Makes a child under its own object as the object goes (a burst left behind).
+struct MakesChildOnDisable : Behaviour {
+    void OnDisable() override { GameObject::Create("Burst", gameObject()); }
+};
+
+// Builds "Canvas/Gameplay" with an inactive "CoinFX" effect, as a level scene does.
+void BuildLevel() {
+    auto canvas = GameObject::Create("Canvas");
+    auto gameplay = GameObject::Create("Gameplay", canvas);
+    auto fx = GameObject::Create("CoinFX", gameplay);
+    auto icon = GameObject::Create("Icon", fx);
+    fx->AddComponent<Effect>()->icon = icon->transformRef();
+    fx->SetActive(false);
+}
+
+class ObjectLifetimeTest : public Testing::EngineFixture {
+protected:
+    void SetUp() override {
+        SceneManager::SetBuildList({{"Level", BuildLevel}, {"Home", [] { GameObject::Create("HomeRoot"); }}});
+        engine().Start("Level");
+        Frames(1);
+    }
+    Ref<GameObject> Gameplay() { return engine().RootObjects(SceneManager::GetActiveScene().handle)[0]->FindChild("Gameplay"); }
+    Ref<GameObject> CoinFX() { return Gameplay()->FindChild("CoinFX"); }
+    void RoundTrip() {
+        SceneManager::LoadScene("Home");
+        Frames(1);
+        SceneManager::LoadScene("Level");
+        Frames(1);
+    }
+};
+
+struct MadeInScene {
+    const char* name;
+    std::function<Ref<GameObject>(ObjectLifetimeTest&)> make;
+};
+void PrintTo(const MadeInScene& m, std::ostream* os) { *os << m.name; }
+
+class MadeInSceneTest : public ObjectLifetimeTest, public ::testing::WithParamInterface<MadeInScene> {
+public:
+    Ref<GameObject> GameplayObject() { return Gameplay(); }
+    Ref<GameObject> CoinFXObject() { return CoinFX(); }
+};
+
+TEST_P(MadeInSceneTest, GoesWithItsSceneSoARoundTripKeepsTheObjectCount) {
+    const std::size_t before = engine().ObjectCount();
+    const std::size_t routinesBefore = engine().routines().Running();
+    // Several levels, each leaving its object behind if the engine kept it.
+    for (int level = 0; level < 3; ++level) {
+        Ref<GameObject> made = GetParam().make(*this);
+        ASSERT_TRUE(made);
+        Frames(2);
+        RoundTrip();
+        EXPECT_FALSE(made) << "level " << level;
+        EXPECT_EQ(engine().ObjectCount(), before) << "level " << level;
+        EXPECT_EQ(engine().routines().Running(), routinesBefore) << "level " << level;
+    }
+}
+
+Routine Forever() {
+    for (;;) co_await WaitForSeconds{1.f};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MadeInSceneTest,
+    ::testing::Values(
+        MadeInScene{"InstantiatedInactiveCopyUnderAParent",
+                    [](ObjectLifetimeTest& t) {
+                        auto& self = static_cast<MadeInSceneTest&>(t);
+                        return Instantiate(self.CoinFXObject(), self.GameplayObject()->transformRef());
+                    }},
+        MadeInScene{"InstantiatedCopyPlayedAndStopped",
+                    [](ObjectLifetimeTest& t) {
+                        auto& self = static_cast<MadeInSceneTest&>(t);
+                        auto copy = Instantiate(self.CoinFXObject(), self.GameplayObject()->transformRef());
+                        copy->SetActive(true);
+                        copy->GetComponent<Effect>()->StartCoroutine(Forever());
+                        copy->SetActive(false);
+                        return copy;
+                    }},
+        MadeInScene{"ChildCreatedInactive",
+                    [](ObjectLifetimeTest& t) {
+                        auto child = GameObject::Create("Hidden", static_cast<MadeInSceneTest&>(t).GameplayObject());
+                        child->SetActive(false);
+                        return child;
+                    }},
+        MadeInScene{"RootReparentedUnderASceneObject",
+                    [](ObjectLifetimeTest& t) {
+                        auto loose = GameObject::Create("Loose");
+                        loose->SetParent(static_cast<MadeInSceneTest&>(t).GameplayObject());
+                        return loose;
+                    }},
+        MadeInScene{"MovedFromASurvivorIntoTheScene",
+                    [](ObjectLifetimeTest& t) {
+                        auto keeper = GameObject::Create("Keeper");
+                        DontDestroyOnLoad(keeper);
+                        auto child = GameObject::Create("Child", keeper);
+                        child->SetParent(static_cast<MadeInSceneTest&>(t).GameplayObject());
+                        Destroy(keeper);
+                        return child;
+                    }},
+        MadeInScene{"ChildMadeWhileItsParentGoes",
+                    [](ObjectLifetimeTest& t) {
+                        auto host = GameObject::Create("Host", static_cast<MadeInSceneTest&>(t).GameplayObject());
+                        host->AddComponent<MakesChildOnDisable>();
+                        return host;
+                    }}),
+    [](const ::testing::TestParamInfo<MadeInScene>& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectLifetimeTest, InstantiateUnderAParentKeepsTheOriginalAmongItsChildren) {
+    auto gameplay = Gameplay();
+    auto original = CoinFX();
+    auto copy = Instantiate(original, gameplay->transformRef());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(gameplay->children().size(), 2u);
+    EXPECT_EQ(gameplay->children()[0], original);
+    EXPECT_EQ(gameplay->children()[1], copy);
+    EXPECT_EQ(original->parent(), gameplay);
+    EXPECT_EQ(copy->parent(), gameplay);
+    EXPECT_FALSE(copy->activeSelf()) << "a copy of an inactive object starts inactive";
+    EXPECT_EQ(copy->SceneHandle(), gameplay->SceneHandle());
+    // Refs inside the copied tree point at the copy, the original's at the original.
+    EXPECT_EQ(copy->GetComponent<Effect>()->icon, copy->FindChild("Icon")->transformRef());
+    EXPECT_EQ(original->GetComponent<Effect>()->icon, original->FindChild("Icon")->transformRef());
+}
+
+TEST_F(ObjectLifetimeTest, DestroyingAParentDestroysItsChildrenInactiveOnesAndCopiesIncluded) {
+    const std::size_t before = engine().ObjectCount();
+    auto gameplay = Gameplay();
+    auto original = CoinFX();
+    auto copy = Instantiate(original, gameplay->transformRef());
+    auto hidden = GameObject::Create("Hidden", gameplay);
+    hidden->SetActive(false);
+    auto grandchild = GameObject::Create("Grandchild", hidden);
+    Destroy(gameplay);
+    Frames(1);
+    for (const auto& gone : {gameplay, original, copy, hidden, grandchild}) EXPECT_FALSE(gone);
+    EXPECT_EQ(engine().ObjectCount(), before - 3) << "Gameplay, CoinFX and its Icon went, nothing else stayed";
+}
+
+TEST_F(ObjectLifetimeTest, ObjectsUnderASurvivorFollowIt) {
+    auto keeper = GameObject::Create("Keeper");
+    auto detached = GameObject::Create("Detached", keeper);
+    DontDestroyOnLoad(keeper);
+    auto copy = Instantiate(CoinFX(), keeper->transformRef());
+    auto hidden = GameObject::Create("Hidden", keeper);
+    hidden->SetActive(false);
+    detached->SetParent(Ref<GameObject>());  // a root now, still in the surviving set
+    RoundTrip();
+    ASSERT_TRUE(keeper);
+    EXPECT_TRUE(copy);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(detached);
+    EXPECT_EQ(detached->SceneHandle(), 0);
+    const std::size_t withKeeper = engine().ObjectCount();
+    Destroy(keeper);
+    Frames(1);
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(engine().ObjectCount(), withKeeper - 4) << "the keeper, the copy with its icon, the hidden child";
+}
+
+TEST_F(ObjectLifetimeTest, AnObjectDetachedFromASceneParentStaysInThatScene) {
+    const std::size_t before = engine().ObjectCount();
+    auto child = GameObject::Create("Child", Gameplay());
+    child->SetParent(Ref<GameObject>());
+    EXPECT_EQ(child->SceneHandle(), SceneManager::GetActiveScene().handle);
+    RoundTrip();
+    EXPECT_FALSE(child);
+    EXPECT_EQ(engine().ObjectCount(), before);
+}
+
+}  // namespace

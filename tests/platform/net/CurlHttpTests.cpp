@@ -1,0 +1,126 @@
+// The libcurl transport against a server on the loopback interface.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
+#include "platform/sdk/Recorder.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+using namespace Platform::Net;
+
+namespace {
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
+
+class CurlHttpTest : public Testing::EngineFixture {
+protected:
+    void SetUp() override {
+        server_.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPng, "image/png"); });
+        server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() does nothing to a server that is not running yet, so wait until it is.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Http::SetTransport(MakeCurlTransport());
+    }
+    void TearDown() override {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Polls as the game would, with real time passing on both clocks; true when the request ended.
+    bool Await(HttpRequest& request, double seconds = 10.0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!request.IsDone()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine().Step(0.005);
+        }
+        return true;
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+TEST_F(CurlHttpTest, AnAnswerArrivesWithItsBytes) {
+    auto request = HttpRequest::Get(Url("/icon.png"), 5);
+    ASSERT_TRUE(Await(*request));
+    EXPECT_EQ(request->Result(), HttpResult::Success);
+    EXPECT_EQ(request->StatusCode(), 200);
+    EXPECT_EQ(request->Body(), kPng);
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_TRUE(Sdk::Recorder::Get().Records().empty()) << "the real transport records nothing";
+}
+
+TEST_F(CurlHttpTest, AMissingPageIsAProtocolError) {
+    auto request = HttpRequest::Get(Url("/missing"), 5);
+    ASSERT_TRUE(Await(*request));
+    EXPECT_EQ(request->Result(), HttpResult::ProtocolError);
+    EXPECT_EQ(request->StatusCode(), 404);
+    EXPECT_EQ(request->Error(), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(CurlHttpTest, AnAnswerSlowerThanTheTimeOutEndsTheRequestAsTimedOut) {
+    const auto start = std::chrono::steady_clock::now();
+    auto request = HttpRequest::Get(Url("/slow"), 0.3);
+    ASSERT_TRUE(Await(*request, 1.2)) << "the time-out ends the request before the answer comes";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    EXPECT_EQ(request->Result(), HttpResult::TimedOut);
+    EXPECT_EQ(request->Error(), "Request timeout");
+}
+
+TEST_F(CurlHttpTest, ARefusedConnectionIsAConnectionError) {
+    // A port that is bound but not listening refuses every connection.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    auto request = HttpRequest::Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x", 5);
+    const bool ended = Await(*request);
+    ::close(fd);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+    EXPECT_NE(request->Error().find("onnect"), std::string::npos) << request->Error();
+}
+
+TEST_F(CurlHttpTest, ARedirectToALocalFileIsNotFollowed) {
+    auto request = HttpRequest::Get(Url("/to-file"), 5);
+    ASSERT_TRUE(Await(*request));
+    EXPECT_EQ(request->Result(), HttpResult::Refused);
+    EXPECT_TRUE(request->Body().empty());
+}
+
+TEST_F(CurlHttpTest, AbandoningARequestDoesNotWaitForTheNetwork) {
+    auto request = HttpRequest::Get(Url("/slow"), 5);
+    const auto start = std::chrono::steady_clock::now();
+    request.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+}  // namespace
