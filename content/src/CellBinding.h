@@ -21,7 +21,7 @@ template <class T>
 Platform::Ref<Platform::Button> BindButton(const Platform::Ref<Platform::GameObject>& object, const Platform::Ref<T>& target,
                                            void (T::*operation)()) {
     auto button = object->GetComponent<Platform::Button>();
-    if (!button) button = object->AddComponent<Platform::Button>();
+    if (!button) button = ClickingButton(object);
     button->onClick.AddListener([target, operation] {
         if (target) (target.Get()->*operation)();
     });
@@ -35,7 +35,7 @@ inline Platform::Ref<Platform::Button> PictureButton(const Platform::Ref<Platfor
     auto object = Child(parent, std::move(name), position);
     object->transform().sizeDelta = size;
     object->AddComponent<Platform::Image>()->sprite = "btn_" + object->name();
-    auto button = object->AddComponent<Platform::Button>();
+    auto button = ClickingButton(object);
     if (!caption.empty()) Label(object, "Caption", std::move(caption));
     return button;
 }

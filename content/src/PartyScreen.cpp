@@ -149,7 +149,7 @@ Ref<PanelClaimGiftCollection> BuildGiftPanel(const Ref<GameObject>& screen, cons
 
 Ref<GameObject> BuildScreen() {
     auto go = GameObject::Create("ScreenPartyMonsters");
-    auto canvas = go->AddComponent<Canvas>();
+    auto canvas = SceneCanvas(go);
     canvas->sortingOrder = 20;  // above every scene's own UI
     auto screen = go->AddComponent<ScreenPartyMonsters>();
     screen->cameraParty = Child(go, "CameraParty")->AddComponent<Camera>();
