@@ -3,6 +3,8 @@
 #include "content/Assets.h"
 #include "content/PartyPickers.h"
 
+#include "PartyContent.h"
+
 #include "game/ads/GlobalManager.h"
 #include "game/screens/PopupTemplates.h"
 #include "platform/engine/Device.h"
@@ -30,6 +32,7 @@ void RegisterGame() {
     Platform::Device::Get().appVersion = "1.0.8";
     RegisterPopupTemplates();
     RegisterAssets();
+    RegisterPartyTemplates();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},
         {"Home", BuildHome},
