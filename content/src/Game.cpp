@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Assets.h"
+#include "content/CharacterCollections.h"
 #include "content/PartyPickers.h"
 
 #include "PartyContent.h"
@@ -37,8 +38,9 @@ void RegisterGame() {
         {"Loading", BuildLoading},
         {"Home", BuildHome},
         {"Gameplay", BuildGameplay},
-        // Played only with --scene: no scene of the game loads it.
+        // Played only with --scene: no scene of the game loads these.
         {"PartyPickers", BuildPartyPickers},
+        {"CharacterCollections", BuildCharacterCollections},
     });
 }
 
