@@ -13,6 +13,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameManager.h"
 #include "game/screens/PartyPickers.h"
+#include "game/screens/ScreenPartyMonsters.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/RecyclableScrollList.h"
@@ -215,6 +216,21 @@ private:
 };
 
 }  // namespace
+
+void WirePartyPickers(Ref<ScreenPartyMonsters> screen) {
+    if (!screen) return;
+    screen->prefPopupTheme = PopupSelectThemeTemplate();
+    screen->prefPopupMusic = PopupSelectMusicTemplate();
+    // The hooks find the screen when they run: the template's copies share these functions.
+    screen->showPicker = [](Ref<GameObject> picker) {
+        ShowPartyPicker(picker, {[] { if (auto party = ScreenPartyMonsters::Instance()) party->InitTheme(); },
+                                 [] {
+                                     auto party = ScreenPartyMonsters::Instance();
+                                     if (party && party->coinBar) party->coinBar->UpdateCoin();
+                                 }});
+    };
+    screen->hidePicker = [](Ref<GameObject> picker) { HidePartyPicker(picker); };
+}
 
 Template PopupSelectThemeTemplate() { return Template("UI/PopupSelectTheme", BuildThemePicker); }
 Template PopupSelectMusicTemplate() { return Template("UI/PopupSelectMusic", BuildMusicPicker); }

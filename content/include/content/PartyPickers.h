@@ -3,6 +3,10 @@
 
 #include "platform/engine/Resources.h"
 
+namespace Plumvale {
+class ScreenPartyMonsters;
+}
+
 namespace Plumvale::Content {
 
 // "UI/PopupSelectTheme" and "UI/PopupSelectMusic": a hidden picker with its list, its cell
@@ -12,6 +16,11 @@ namespace Plumvale::Content {
 // "Music". The party screen takes them as its picker templates.
 Platform::Template PopupSelectThemeTemplate();
 Platform::Template PopupSelectMusicTemplate();
+
+// Gives the party screen its picker templates and its picker hooks: the pickers it makes are
+// shown with the screen's background and coin counter as their hooks, and hidden. Call it where
+// the screen's template is built.
+void WirePartyPickers(Platform::Ref<ScreenPartyMonsters> screen);
 
 // The "PartyPickers" scene: a party room reduced to what the pickers touch (the background and
 // its theme name "TxtTheme", the coin counter "TxtCoin", the music player) and the two picker
