@@ -189,6 +189,8 @@ void PanelCharacterCollections::OnDestroy() {
 }
 
 void PanelCharacterCollections::OnEnable() {
+    // A later copy is on its way out: it must not choose rooms for the registered one's stage.
+    if (RegisteredPanel().Get() != this) return;
     currentChooseData = nullptr;
     currentChooseIndex = {};
     ShowListCharacter();

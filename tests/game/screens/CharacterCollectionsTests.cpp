@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,12 +188,21 @@ TEST_F(CharacterCollections, TheCounterAddsTheLooksOfEveryRoomOverRosterTimesEig
 }
 
 TEST_F(CharacterCollections, TheFirstPanelStaysAndALaterOneRemovesItself) {
+    SetRooms({Room("1", 1), Room("2", 4)});
     MakeView();
+    Settle();
     const auto first = panel;
+    const auto firstStage = stage;
+    GameData::SetRoomSelected(1);
     MakeView();
-    Frames(1);
+    Settle();
     EXPECT_EQ(PanelCharacterCollections::Instance(), first);
     EXPECT_FALSE(panel) << "the later panel destroyed its own object";
+    EXPECT_EQ(book->chooseCharacterCollectionVariable->Value().currentCharacterData->baseCharacterID, "1")
+        << "and chose no room on its way out";
+    EXPECT_EQ(firstStage->slotActive, 1);
+    const auto& playing = SoundLibrary::Playing();
+    EXPECT_EQ(std::count(playing.begin(), playing.end(), "Audio/party_2"), 0) << "nor showed its theme";
     EXPECT_EQ(first->shadows.size(), 9u) << "the shadows of the main slot and the eight look slots";
 }
 
