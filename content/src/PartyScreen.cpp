@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CellBinding.h"
+#include "content/PartyPickers.h"
 #include "PartyContent.h"
 #include "SceneBuilding.h"
 #include "framework/UIElement.h"
@@ -152,6 +153,7 @@ Ref<GameObject> BuildScreen() {
     auto canvas = SceneCanvas(go);
     canvas->sortingOrder = 20;  // above every scene's own UI
     auto screen = go->AddComponent<ScreenPartyMonsters>();
+    WirePartyPickers(screen);
     screen->cameraParty = Child(go, "CameraParty")->AddComponent<Camera>();
 
     auto background = Child(go, "Background");
