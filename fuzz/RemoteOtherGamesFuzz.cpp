@@ -71,5 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.buildList = {{"Loading", [] { PlaceServices(); }}};
     engine.Start(0);
     engine.StepSeconds(1.0);
+    // The text did arrive as a live value; the editor's game is kept whatever the list held.
+    FUZZ_CHECK(RemoteConfig::IsInitCompleted());
+    const auto button = Platform::FindObjectOfType<OtherGames>();
+    FUZZ_CHECK(button && !button->games().empty() && button->games().front().name == "Plum Party");
     return 0;
 }
