@@ -469,11 +469,20 @@ Ref<GiftBox> BuildGiftBox(const Ref<GameObject>& parent) {
     return box;
 }
 
+// A popup's full-screen shade, the first child of its panel: the level below (food cells, step
+// bar, HUD) takes no presses until the popup has closed.
+void PopupShade(const Ref<GameObject>& content) {
+    auto shade = Child(content, "Shade");
+    shade->transform().sizeDelta = {1080.f, 1920.f};
+    shade->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.6f};
+}
+
 // The monster select popup: a two-row grid of roster cells, the gift box and the play button.
 Ref<GiftBox> BuildSelectPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const SkeletonData>& data) {
     auto root = Child(canvas, "PopupSelectCharacter");
     auto popup = root->AddComponent<PopupSelectCharacter>();
     auto content = Hidden(root, "Content");
+    PopupShade(content);
     content->AddComponent<Image>()->sprite = "popup_select_panel";
     popup->content = content->AddComponent<UIElement>();
     popup->content->localTweenShow = PanelShowTween(content);
@@ -534,6 +543,7 @@ void BuildOfferPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const 
     auto root = Child(canvas, "PopupSkinAds");
     auto popup = root->AddComponent<PopupSkinAds>();
     auto content = Hidden(root, "Content");
+    PopupShade(content);
     content->AddComponent<Image>()->sprite = "popup_offer_panel";
     popup->content = content->AddComponent<UIElement>();
     popup->content->localTweenShow = PanelShowTween(content);

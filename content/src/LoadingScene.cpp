@@ -25,6 +25,9 @@ namespace {
 
 using namespace Platform;
 
+// Above the scenes' canvases, which keep the default order 0.
+constexpr int kLoaderSortingOrder = 100;
+
 Ref<Image> Bar(const Ref<GameObject>& parent, std::string name, Vector2 position) {
     auto bar = Child(parent, std::move(name), position)->AddComponent<Image>();
     bar->sprite = "loading_bar";
@@ -67,10 +70,14 @@ Ref<PrivacyScreen> BuildPrivacyScreen(const Ref<GameObject>& parent) {
     return screen;
 }
 
-// The loader's overlay: transparent until a load; its exit fades the canvas group out.
+// The loader's overlay: transparent until a load; its exit fades the canvas group out. While it
+// shows it covers the whole screen above every scene's canvas, so that presses meant for the
+// scene it leaves (a second press of home, a food cell) do not reach it.
 void BuildSceneLoader() {
     auto root = GameObject::Create("SceneLoader");
-    root->AddComponent<Canvas>();
+    auto canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = kLoaderSortingOrder;
+    canvas->ApplyScale();  // the root's rectangle is the screen's from here, for the overlay below
     auto group = root->AddComponent<CanvasGroup>();
     auto exit = root->AddComponent<VexaEngine::Tween::TweenPlayer>();
     exit->SetDuration(0.5f);
@@ -83,6 +90,7 @@ void BuildSceneLoader() {
     auto bg = Child(root, "BG");
     bg->SetActive(false);
     bg->AddComponent<Image>()->sprite = "loading_bg";
+    bg->transform().sizeDelta = root->transform().sizeDelta;
     auto loader = root->AddComponent<SceneLoader>();
     loader->BG = bg;
     loader->text = Label(bg, "LoaderText", "Loading", {0.f, -500.f});

@@ -10,6 +10,7 @@
 #include "TevoSDK/DataSdkManager.h"
 #include "TevoSDK/TevoLogger.h"
 #include "TevoSDK/Timer.h"
+#include "TevoSDK/ads/AdmobBanner.h"
 #include "TevoSDK/ads/AdmobUnits.h"
 #include "platform/engine/Time.h"
 
@@ -95,6 +96,9 @@ void AdmobManager::InitAdUnit() {
     if (const auto openAd = DataSdkManager::ADMOB_OPENAD_UNIT(); openAd && !openAd->adUnitId.empty()) {
         openAd_ = std::make_shared<OpenAd>(this, &*openAd);
     }
+    std::vector<std::shared_ptr<Banner>> banners;
+    for (const auto& record : DataSdkManager::ADMOB_BANNER_UNIT()) banners.push_back(std::make_shared<Banner>(this, &record));
+    bannerAdList_ = std::move(banners);
     std::vector<std::shared_ptr<Interstitial>> inters;
     for (const auto& record : DataSdkManager::ADMOB_INTERS_UNIT()) inters.push_back(std::make_shared<Interstitial>(this, &record));
     interAdList_ = std::move(inters);
@@ -118,6 +122,9 @@ void AdmobManager::AutoLoadAdUnit() {
     }
     isAdUnitAutoLoaded_ = true;
     if (openAd_ && openAd_->IsAutoLoad()) openAd_->LoadAd(false);
+    for (const auto& unit : std::vector(bannerAdList_)) {
+        if (unit->IsAutoLoad()) unit->LoadAd();
+    }
     // Copies: a load may answer synchronously and reach back into the adapter.
     for (const auto& unit : std::vector(interAdList_)) {
         if (unit->IsAutoLoad()) unit->LoadAd(false, 0, nullptr);
@@ -151,26 +158,121 @@ void AdmobManager::ShowOpenAd() {
     openAd_->ShowAd();
 }
 
-// --- banners, MRECs, natives: no units yet -----------------------------------------------------
+// --- banners and MRECs -------------------------------------------------------------------------
+
+namespace {
+
+const std::vector<AdUnitSize> kMrec{AdUnitSize::MREC};
+
+bool In(AdUnitSize size, const std::vector<AdUnitSize>& sizes) { return std::find(sizes.begin(), sizes.end(), size) != sizes.end(); }
+
+}  // namespace
+
+AdmobManager::Banner* AdmobManager::GetBannerBy(const std::string& name, const std::vector<AdUnitSize>& sizes) const {
+    for (const auto& unit : bannerAdList_) {
+        if (In(unit->BannerSize(), sizes) && (name.empty() || unit->AdName() == name)) return unit.get();
+    }
+    return nullptr;
+}
+
+AdmobManager::Banner* AdmobManager::GetBannerByNot(const std::string& name, const std::vector<AdUnitSize>& sizes) const {
+    for (const auto& unit : bannerAdList_) {
+        if (!In(unit->BannerSize(), sizes) && (name.empty() || unit->AdName() == name)) return unit.get();
+    }
+    return nullptr;
+}
+
+std::vector<AdmobManager::Banner*> AdmobManager::GetBannersBySize(const std::vector<AdUnitSize>& sizes) const {
+    std::vector<Banner*> out;
+    for (const auto& unit : bannerAdList_) {
+        if (In(unit->BannerSize(), sizes)) out.push_back(unit.get());
+    }
+    return out;
+}
+
+std::vector<AdmobManager::Banner*> AdmobManager::GetBannersByNotSize(const std::vector<AdUnitSize>& sizes) const {
+    std::vector<Banner*> out;
+    for (const auto& unit : bannerAdList_) {
+        if (!In(unit->BannerSize(), sizes)) out.push_back(unit.get());
+    }
+    return out;
+}
 
 void AdmobManager::LoadBanner(const std::string& adName) {
-    if (CheckInitialized("LoadBanner")) NoUnit("LoadBanner", adName);
+    if (!CheckInitialized("LoadBanner")) return;
+    auto* unit = GetBannerByNot(adName, kMrec);
+    if (!unit) return NoUnit("LoadBanner", adName);
+    unit->LoadAd();
 }
+
 void AdmobManager::ShowBanner(const std::string& adName) {
-    if (CheckInitialized("ShowBanner")) NoUnit("ShowBanner", adName);
+    if (!CheckInitialized("ShowBanner")) return;
+    auto* unit = GetBannerByNot(adName, kMrec);
+    if (!unit) return NoUnit("ShowBanner", adName);
+    unit->ShowAd();
 }
+
 void AdmobManager::HideBanner(const std::string& adName) {
-    if (CheckInitialized("HideBanner")) NoUnit("HideBanner", adName);
+    if (!CheckInitialized("HideBanner")) return;
+    auto* unit = GetBannerByNot(adName, kMrec);
+    if (!unit) return NoUnit("HideBanner", adName);
+    unit->HideAd();
 }
+
+void AdmobManager::HideAllBanner() {
+    for (auto* unit : GetBannersByNotSize(kMrec)) unit->HideAd();
+}
+
 void AdmobManager::LoadMREC(const std::string& adName, bool) {
-    if (CheckInitialized("LoadMREC")) NoUnit("LoadMREC", adName);
+    if (!CheckInitialized("LoadMREC")) return;
+    auto* unit = GetBannerBy(adName, kMrec);
+    if (!unit) return NoUnit("LoadMREC", adName);
+    unit->LoadAd();
 }
+
 void AdmobManager::ShowMREC(const std::string& adName) {
-    if (CheckInitialized("ShowMREC")) NoUnit("ShowMREC", adName);
+    if (!CheckInitialized("ShowMREC")) return;
+    auto* unit = GetBannerBy(adName, kMrec);
+    if (!unit) return NoUnit("ShowMREC", adName);
+    unit->ShowAd();
 }
+
 void AdmobManager::HideMREC(const std::string& adName) {
-    if (CheckInitialized("HideMREC")) NoUnit("HideMREC", adName);
+    if (!CheckInitialized("HideMREC")) return;
+    auto* unit = GetBannerBy(adName, kMrec);
+    if (!unit) return NoUnit("HideMREC", adName);
+    unit->HideAd();
 }
+
+void AdmobManager::HideAllMREC() {
+    for (auto* unit : GetBannersBySize(kMrec)) unit->HideAd();
+}
+
+void AdmobManager::PauseBannerAllSize() {
+    if (bannerAdList_.empty()) return;
+    pausedBannerList_.clear();
+    for (const auto& unit : bannerAdList_) {
+        if (!unit->IsShowing()) continue;
+        pausedBannerList_.push_back(unit);
+        unit->HideAd();
+    }
+}
+
+void AdmobManager::UnpauseBannerAllSize() {
+    if (pausedBannerList_.empty()) return;
+    for (const auto& unit : std::vector(pausedBannerList_)) unit->ShowAd();
+    pausedBannerList_.clear();
+}
+
+float AdmobManager::GetAdaptiveBannerHeight(float widthDp) const {
+    // Any width that is not a sane dp count (negative, NaN, huge) means the screen width.
+    const bool sane = widthDp >= 0.f && widthDp < 100000.f;
+    const int width = sane ? static_cast<int>(widthDp) : Admob::AdSize::FullWidth;
+    return static_cast<float>(Admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width).height);
+}
+
+// --- natives: no units yet ---------------------------------------------------------------------
+
 void AdmobManager::LoadNative(const std::string& adName, bool) {
     if (CheckInitialized("LoadNative")) NoUnit("LoadNative", adName);
 }

@@ -1,11 +1,10 @@
 #include "game/screens/CheckVersion.h"
 
-#include <cctype>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "TevoSDK/RemoteConfig.h"
+#include "game/common/StringUtils.h"
 #include "game/screens/StorePage.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
@@ -32,19 +31,6 @@ std::vector<std::string_view> SplitOnDots(std::string_view text) {
     }
 }
 
-// A whole number with an optional sign and white space around it; 0 for anything else,
-// out-of-range numbers included.
-int ToInt(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
-    return value;
-}
-
 // Detached: the check goes on when its object is switched off, as the app's own timer would,
 // and looks at its component again before touching it.
 Platform::Routine RunCheck(Ref<CheckVersion> check, std::string current) {
@@ -62,11 +48,11 @@ bool CheckVersion::IsUpdateRequired(std::string_view current, std::string_view r
     const auto c = SplitOnDots(current);
     const auto r = SplitOnDots(required);
     if (c.size() != 3 || r.size() != 3) return true;
-    if (ToInt(r[0]) < ToInt(c[0])) return false;
+    if (StringUtils::toInt(r[0]) < StringUtils::toInt(c[0])) return false;
     if (c[0] != r[0]) return true;
-    if (ToInt(r[1]) < ToInt(c[1])) return false;
+    if (StringUtils::toInt(r[1]) < StringUtils::toInt(c[1])) return false;
     if (c[1] != r[1]) return true;
-    return ToInt(c[2]) < ToInt(r[2]);
+    return StringUtils::toInt(c[2]) < StringUtils::toInt(r[2]);
 }
 
 void CheckVersion::Start() {

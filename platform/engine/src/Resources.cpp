@@ -49,6 +49,7 @@ struct Cloner {
         ct.SetLocalEulerAngles(st.localEulerAngles());
         ct.sizeDelta = st.sizeDelta;
         ct.pivot = st.pivot;
+        copy.layer = source.layer;
         if (!source.activeSelf()) copy.SetActive(false);
         for (std::size_t i = 0; i < source.ComponentCount(); ++i) {
             Component* c = source.ComponentAt(i);

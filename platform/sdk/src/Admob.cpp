@@ -1,5 +1,6 @@
 #include "platform/sdk/Admob.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Simulation.h"
@@ -23,6 +24,7 @@ struct State {
     bool initialized = false;
     // Shared with every ad, which may outlive the engine's statics at shutdown.
     std::shared_ptr<int> loaded = std::make_shared<int>(0);
+    std::shared_ptr<int> views = std::make_shared<int>(0);
     std::uint64_t responses = 0;
 };
 
@@ -48,7 +50,7 @@ void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
     s.RejectUnknown({"fill", "load_seconds", "load_error", "load_never_answers", "load_answers_null", "show_seconds",
                      "show_error", "fail_then_close", "reward", "reward_seconds", "reward_twice", "reward_type",
                      "reward_amount", "click", "paid_micros", "currency", "paid_missing", "ad_source",
-                     "adapter_responses"});
+                     "adapter_responses", "refresh_seconds"});
     s.Bool("fill", f.fill);
     s.Seconds("load_seconds", f.loadSeconds);
     ReadError(s, "load_error", f.loadError);
@@ -68,12 +70,14 @@ void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
     s.Bool("paid_missing", f.paidMissing);
     s.Text("ad_source", f.adSource);
     s.TextList("adapter_responses", f.adapterResponses);
+    s.Seconds("refresh_seconds", f.refreshSeconds);
 }
 
 void ApplyFile(Behaviour& b) {
     const auto section = SdkConfig::Get().Reader("admob", kSdk);
     if (!section) return;
-    section->RejectUnknown({"init_seconds", "init_fails", "adapters", "interstitial", "rewarded", "app_open", "units"});
+    section->RejectUnknown({"init_seconds", "init_fails", "adapters", "interstitial", "rewarded", "app_open", "banner", "mrec",
+                             "units"});
     section->Seconds("init_seconds", b.initSeconds);
     section->Bool("init_fails", b.initFails);
     if (const auto adapters = section->Object("adapters")) {
@@ -86,7 +90,7 @@ void ApplyFile(Behaviour& b) {
         }
         if (ok) b.adapters = std::move(read);
     }
-    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
+    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen, AdFormat::Banner, AdFormat::Mrec}) {
         if (const auto f = section->Object(ToString(format))) ReadFormat(*f, b.formats[format]);
     }
     if (const auto units = section->Object("units")) {
@@ -130,6 +134,16 @@ ResponseInfo Response(const FormatBehaviour& f, bool filled, const std::optional
     return info;
 }
 
+// The error a load meets before looking at fill: the configured one, else offline.
+std::optional<AdError> LoadErrorOf(const FormatBehaviour& f) {
+    std::optional<AdError> error = f.loadError;
+    if (!error && Engine::Current().device().reachability == NetworkReachability::NotReachable) {
+        error = AdError{2, "Network error."};
+    }
+    if (!error && !f.fill) error = AdError{3, "No fill."};
+    return error;
+}
+
 std::int64_t Millis(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000.0)); }
 
 }  // namespace
@@ -139,6 +153,8 @@ const char* ToString(AdFormat format) {
         case AdFormat::Interstitial: return "interstitial";
         case AdFormat::Rewarded: return "rewarded";
         case AdFormat::AppOpen: return "app_open";
+        case AdFormat::Banner: return "banner";
+        case AdFormat::Mrec: return "mrec";
     }
     return "interstitial";
 }
@@ -174,6 +190,7 @@ void MobileAds::SetRaiseAdEventsOnMainThread(bool onMainThread) { S().mainThread
 bool MobileAds::RaiseAdEventsOnMainThread() { return S().mainThreadEvents; }
 bool MobileAds::IsInitialized() { return S().initialized; }
 int MobileAds::LoadedAdCount() { return *S().loaded; }
+int MobileAds::BannerViewCount() { return *S().views; }
 
 void MobileAds::Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete) {
     State& s = S();
@@ -309,6 +326,182 @@ void FullScreenAd::Show(std::function<void(Reward)> onReward) {
         ad.Record("closed");
         ad.OnAdFullScreenContentClosed.Invoke();
     });
+}
+
+// --- banner views ------------------------------------------------------------------------------
+
+AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp) {
+    const auto& device = Engine::Current().device();
+    const double density = (device.dpi > 0.f ? device.dpi : 160.f) / 160.0;
+    const int width = widthDp == FullWidth ? static_cast<int>(std::lround(device.screenWidth / density)) : widthDp;
+    long height = std::lround(width * 50.0 / 320.0);
+    height = std::clamp(height, 50L, 90L);
+    const long cap = std::max(50L, std::lround(device.screenHeight / density * 0.15));
+    return {width, static_cast<int>(std::min(height, cap)), true};
+}
+
+const char* ToString(AdPosition position) {
+    switch (position) {
+        case AdPosition::Top: return "Top";
+        case AdPosition::Bottom: return "Bottom";
+        case AdPosition::TopLeft: return "TopLeft";
+        case AdPosition::TopRight: return "TopRight";
+        case AdPosition::BottomLeft: return "BottomLeft";
+        case AdPosition::BottomRight: return "BottomRight";
+        case AdPosition::Center: return "Center";
+    }
+    return "Top";
+}
+
+BannerView::BannerView(Key, std::string adUnitId, AdSize size, std::optional<AdPosition> anchor, int xDp, int yDp)
+    : adUnitId_(std::move(adUnitId)),
+      format_(size == AdSize::MediumRectangle() ? AdFormat::Mrec : AdFormat::Banner),
+      size_(size),
+      anchor_(anchor),
+      xDp_(xDp),
+      yDp_(yDp),
+      views_(S().views) {
+    ++*views_;
+}
+
+BannerView::~BannerView() {
+    if (!destroyed_) --*views_;
+}
+
+std::shared_ptr<BannerView> BannerView::Make(const std::string& adUnitId, AdSize size, std::optional<AdPosition> anchor,
+                                             int xDp, int yDp) {
+    auto view = std::make_shared<BannerView>(Key{}, adUnitId, size, anchor, xDp, yDp);
+    RecordParams params{{"format", std::string(ToString(view->format_))}, {"ad_unit_id", adUnitId}};
+    if (anchor) {
+        params.emplace_back("position", std::string(ToString(*anchor)));
+    } else {
+        params.emplace_back("x_dp", std::int64_t{xDp});
+        params.emplace_back("y_dp", std::int64_t{yDp});
+    }
+    params.emplace_back("width_dp", std::int64_t{size.width});
+    params.emplace_back("height_dp", std::int64_t{size.height});
+    Recorder::Get().Add(kBackend, "banner_view", "created", std::move(params));
+    return view;
+}
+
+std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size, AdPosition position) {
+    return Make(adUnitId, size, position, 0, 0);
+}
+
+std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size, int xDp, int yDp) {
+    return Make(adUnitId, size, std::nullopt, xDp, yDp);
+}
+
+const FormatBehaviour& BannerView::Behave() const { return S().behaviour.For(format_, adUnitId_); }
+
+void BannerView::Record(const char* kind, const char* name) const {
+    Recorder::Get().Add(kBackend, kind, name, {{"format", std::string(ToString(format_))}, {"ad_unit_id", adUnitId_}});
+}
+
+void BannerView::Raise(double seconds, std::function<void(BannerView&)> step) {
+    detail::Deliver(seconds, [weak = weak_from_this(), step = std::move(step)] {
+        const auto self = weak.lock();
+        if (self && !self->destroyed_) step(*self);
+    });
+}
+
+std::uint64_t BannerView::LoadAd(const AdRequest& request) {
+    if (destroyed_) return 0;
+    lastRequest_ = request;
+    RecordParams params{{"ad_unit_id", adUnitId_}};
+    for (const auto& [key, value] : request.extras) {
+        if (key == "collapsible") params.emplace_back("collapsible", value);
+    }
+    Recorder::Get().Add(kBackend, "load", ToString(format_), std::move(params));
+    const std::uint64_t number = ++loads_;
+    Load(number);
+    return number;
+}
+
+// One load, asked by the caller (its number) or by the view's own refresh (0).
+void BannerView::Load(std::uint64_t number) {
+    const FormatBehaviour& f = Behave();
+    if (f.loadNeverAnswers) return;
+    const std::optional<AdError> error = LoadErrorOf(f);
+    const double seconds = f.loadSeconds;
+    const FormatBehaviour copy = f;
+    Raise(seconds, [number, error, seconds, copy](BannerView& view) {
+        RecordParams params{{"format", std::string(ToString(view.format_))},
+                            {"ad_unit_id", view.adUnitId_},
+                            {"duration_ms", Millis(seconds)}};
+        if (error) {
+            params.emplace_back("code", std::int64_t{error->code});
+            params.emplace_back("message", error->message);
+            Recorder::Get().Add(kBackend, "load_result", "failed", std::move(params));
+            LoadAdError loadError;
+            static_cast<AdError&>(loadError) = *error;
+            loadError.responseInfo = Response(copy, false, error);
+            view.OnBannerAdLoadFailed.Invoke(number, loadError);
+            return;
+        }
+        Recorder::Get().Add(kBackend, "load_result", "loaded", std::move(params));
+        view.response_ = Response(copy, true, std::nullopt);
+        view.impressed_ = false;
+        const std::uint64_t round = ++view.refreshRound_;
+        view.OnBannerAdLoaded.Invoke(number);
+        if (view.destroyed_) return;
+        if (view.visible_) view.Impress();
+        if (copy.refreshSeconds > 0) {
+            view.Raise(copy.refreshSeconds, [round](BannerView& v) {
+                if (v.refreshRound_ == round) v.Load(0);
+            });
+        }
+    });
+}
+
+// The ad on show is seen: its impression and paid value, once per ad; a configured click opens
+// the landing page over the game for show_seconds.
+void BannerView::Impress() {
+    if (impressed_ || !response_) return;
+    impressed_ = true;
+    const FormatBehaviour f = Behave();
+    Record("ad_event", "impression");
+    OnAdImpressionRecorded.Invoke();
+    if (destroyed_) return;
+    std::optional<AdValue> value;
+    if (!f.paidMissing) value = AdValue{f.paidMicros, f.currency, 3};
+    Recorder::Get().Add(kBackend, "paid", ToString(format_),
+                        {{"ad_unit_id", adUnitId_},
+                         {"value_micros", value ? value->valueMicros : std::int64_t{0}},
+                         {"currency", value ? value->currencyCode : std::string()},
+                         {"precision", std::int64_t{value ? value->precision : 0}}});
+    OnAdPaid.Invoke(value);
+    if (destroyed_ || !f.click) return;
+    Record("ad_event", "clicked");
+    OnAdClicked.Invoke();
+    if (destroyed_) return;
+    Record("ad_event", "opened");
+    OnAdFullScreenContentOpened.Invoke();
+    Raise(f.showSeconds, [](BannerView& v) {
+        v.Record("ad_event", "closed");
+        v.OnAdFullScreenContentClosed.Invoke();
+    });
+}
+
+void BannerView::Show() {
+    if (destroyed_) return;
+    Record("show", ToString(format_));
+    visible_ = true;
+    Impress();
+}
+
+void BannerView::Hide() {
+    if (destroyed_) return;
+    Record("hide", ToString(format_));
+    visible_ = false;
+}
+
+void BannerView::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    visible_ = false;
+    --*views_;
+    Record("banner_view", "destroyed");
 }
 
 }  // namespace Platform::Sdk::Admob

@@ -76,6 +76,8 @@ bool SaveFile::HasKey(std::string_view key) { return Store().Has(key); }
 bool SaveFile::CopyKey(std::string_view from, std::string_view to) { return Store().Copy(from, to); }
 bool SaveFile::DeleteKey(std::string_view key) { return Store().Delete(key); }
 std::vector<std::string> SaveFile::Keys() { return Store().Keys(); }
+std::optional<KeyValueStore::Value> SaveFile::GetValue(std::string_view key) { return Store().Get(key); }
+bool SaveFile::SetValue(std::string_view key, KeyValueStore::Value value) { return Store().Set(key, std::move(value)); }
 void SaveFile::Reopen() { StoreDetail::Reopen<SaveFileTag>(); }
 
 }  // namespace Platform

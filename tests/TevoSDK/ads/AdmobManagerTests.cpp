@@ -126,6 +126,8 @@ TEST_F(AdmobTest, StartUpLogsTheAdaptersBuildsTheUnitsAndAutoLoadsThoseNotManual
     EXPECT_TRUE(HasLine("AdmobManager: AdUnit start load"));
     EXPECT_TRUE(AdsManager::ADMOB_INIT());
     EXPECT_EQ(AdmobRecords("load"), (Texts{"app_open ca-app-pub-0000000000000000/0000000001",
+                                           "banner ca-app-pub-0000000000000000/0000000002",
+                                           "mrec ca-app-pub-0000000000000000/0000000003",
                                            "interstitial ca-app-pub-0000000000000000/0000000004",
                                            "rewarded ca-app-pub-0000000000000000/0000000006"}));
     EXPECT_TRUE(AdsManager::Interstitial::CheckIsLoaded("interstitial"));
@@ -135,7 +137,7 @@ TEST_F(AdmobTest, StartUpLogsTheAdaptersBuildsTheUnitsAndAutoLoadsThoseNotManual
 
     admob->AutoLoadAdUnit();
     EXPECT_TRUE(HasLine("AdmobManager: AdUnit already load"));
-    EXPECT_EQ(AdmobRecords("load").size(), 3u) << "units load once";
+    EXPECT_EQ(AdmobRecords("load").size(), 5u) << "units load once";
 }
 
 TEST_F(AdmobTest, WithRemoteConfigurationLateTheUnitsLoadWhenTheWaitEndsAndOnlyOnce) {

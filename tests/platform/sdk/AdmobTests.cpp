@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +20,13 @@ using namespace Platform::Sdk;
 using namespace Platform::Sdk::Admob;
 
 namespace {
+
+const RecordValue* ParamOf(const BackendRecord& record, std::string_view name) {
+    for (const auto& [key, value] : record.params) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
 
 class AdmobSim : public Testing::EngineFixture {
 protected:
@@ -225,6 +235,149 @@ TEST_F(AdmobSim, TheSdkFileSectionSetsTheBehaviourAndRefusesBadMembers) {
     EXPECT_TRUE(b.For(AdFormat::Interstitial, "u1").fill) << "a unit entry starts from the defaults";
     EXPECT_TRUE(engine().log().Contains("AdMob: rewarded.paid_micros in the SDK file must be a whole number"));
     EXPECT_TRUE(engine().log().Contains("colour"));
+}
+
+// --- banner views --------------------------------------------------------------------------------
+
+// The answers one view raised, in order, with the load number they name.
+void ListenView(BannerView& view, std::vector<std::string>& out) {
+    view.OnBannerAdLoaded.AddListener([&out](std::uint64_t n) { out.push_back("loaded " + std::to_string(n)); });
+    view.OnBannerAdLoadFailed.AddListener(
+        [&out](std::uint64_t n, LoadAdError e) { out.push_back("failed " + std::to_string(n) + " " + std::to_string(e.code)); });
+    view.OnAdImpressionRecorded.AddListener([&out] { out.push_back("impression"); });
+    view.OnAdPaid.AddListener([&out](std::optional<AdValue> v) {
+        out.push_back(v ? "paid " + std::to_string(v->valueMicros) + " " + v->currencyCode : "paid none");
+    });
+    view.OnAdClicked.AddListener([&out] { out.push_back("clicked"); });
+    view.OnAdFullScreenContentOpened.AddListener([&out] { out.push_back("opened"); });
+    view.OnAdFullScreenContentClosed.AddListener([&out] { out.push_back("closed"); });
+}
+
+TEST_F(AdmobSim, BannerLoadOutcomesNameTheirLoad) {
+    struct Case {
+        const char* name;
+        std::function<void(FormatBehaviour&)> set;
+        bool offline;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases{
+        {"fill, visible", [](FormatBehaviour&) {}, false, {"loaded 1", "impression", "paid 1500 USD"}},
+        {"no fill", [](FormatBehaviour& f) { f.fill = false; }, false, {"failed 1 3"}},
+        {"error", [](FormatBehaviour& f) { f.loadError = AdError{0, "Internal error."}; }, false, {"failed 1 0"}},
+        {"offline", [](FormatBehaviour&) {}, true, {"failed 1 2"}},
+        {"no answer", [](FormatBehaviour& f) { f.loadNeverAnswers = true; }, false, {}},
+        {"click", [](FormatBehaviour& f) { f.click = true; }, false,
+         {"loaded 1", "impression", "paid 1500 USD", "clicked", "opened", "closed"}},
+        {"paid missing", [](FormatBehaviour& f) { f.paidMissing = true; }, false, {"loaded 1", "impression", "paid none"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.set(Simulation().formats[AdFormat::Banner]);
+        if (c.offline) Device::Get().reachability = NetworkReachability::NotReachable;
+        const auto view = BannerView::Create("b1", AdSize::Banner(), AdPosition::Bottom);
+        std::vector<std::string> heard;
+        ListenView(*view, heard);
+        EXPECT_EQ(view->LoadAd(AdRequest{}), 1u);
+        Frames(1);
+        EXPECT_TRUE(heard.empty()) << "0.2 s by default";
+        Seconds(2);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST_F(AdmobSim, AHiddenViewRecordsItsImpressionAtTheNextShowOncePerAd) {
+    const auto view = BannerView::Create("m1", AdSize::MediumRectangle(), 10, 20);
+    EXPECT_EQ(view->format(), AdFormat::Mrec);
+    std::vector<std::string> heard;
+    ListenView(*view, heard);
+    view->Hide();
+    view->LoadAd(AdRequest{});
+    Seconds(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"loaded 1"}));
+    view->Show();
+    view->Hide();
+    view->Show();
+    EXPECT_EQ(heard, (std::vector<std::string>{"loaded 1", "impression", "paid 1500 USD"}));
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"banner_view:created", "hide:mrec", "load:mrec", "load_result:loaded",
+                                                 "show:mrec", "ad_event:impression", "paid:mrec", "hide:mrec", "show:mrec"}));
+    const auto created = Recorder::Get().Records().front();
+    EXPECT_EQ(*ParamOf(created, "x_dp"), RecordValue(std::int64_t{10}));
+    EXPECT_EQ(*ParamOf(created, "height_dp"), RecordValue(std::int64_t{250}));
+}
+
+TEST_F(AdmobSim, OverlappingLoadsAnswerInTheirOwnTimeAndTheRefreshAnswersZero) {
+    auto& f = Simulation().formats[AdFormat::Banner];
+    f.loadSeconds = 5;
+    f.refreshSeconds = 30;
+    const auto view = BannerView::Create("b1", AdSize::Banner(), AdPosition::Top);
+    std::vector<std::string> heard;
+    view->OnBannerAdLoaded.AddListener([&](std::uint64_t n) { heard.push_back("loaded " + std::to_string(n)); });
+    EXPECT_EQ(view->LoadAd(AdRequest{}), 1u);
+    Seconds(1);
+    f.loadSeconds = 1;
+    EXPECT_EQ(view->LoadAd(AdRequest{{{"collapsible", "bottom"}}}), 2u);
+    Seconds(5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"loaded 2", "loaded 1"})) << "the older load answers last";
+    Seconds(31);
+    EXPECT_EQ(heard.back(), "loaded 0") << "the view refreshes itself once per fill round";
+    EXPECT_EQ(heard.size(), 3u);
+    const auto loads = Recorder::Get().Records();
+    const auto second = std::find_if(loads.begin(), loads.end(), [](const BackendRecord& r) { return r.kind == "load" && ParamOf(r, "collapsible"); });
+    ASSERT_NE(second, loads.end());
+    EXPECT_EQ(*ParamOf(*second, "collapsible"), RecordValue(std::string("bottom")));
+}
+
+TEST_F(AdmobSim, ADestroyedViewHearsNothingAndLeavesTheLiveCount) {
+    Simulation().formats[AdFormat::Banner].refreshSeconds = 1;
+    auto view = BannerView::Create("b1", AdSize::Banner(), AdPosition::Top);
+    const auto other = BannerView::Create("b2", AdSize::Leaderboard(), AdPosition::Center);
+    EXPECT_EQ(MobileAds::BannerViewCount(), 2);
+    std::vector<std::string> heard;
+    ListenView(*view, heard);
+    view->LoadAd(AdRequest{});
+    view->Destroy();
+    view->Destroy();
+    EXPECT_EQ(MobileAds::BannerViewCount(), 1);
+    EXPECT_EQ(view->LoadAd(AdRequest{}), 0u);
+    Seconds(5);
+    EXPECT_TRUE(heard.empty());
+    view.reset();
+    EXPECT_EQ(MobileAds::BannerViewCount(), 1) << "a destroyed view is counted once";
+}
+
+TEST_F(AdmobSim, TheAdaptiveSizeTakesTheFullWidthWithinItsHeightLimits) {
+    struct Case {
+        int screenWidth, screenHeight;
+        float dpi;
+        int widthDp;
+        AdSize expected;
+    };
+    const std::vector<Case> cases{
+        {1080, 1920, 420.f, AdSize::FullWidth, {411, 64, true}},  // 1080 px at 2.625 px/dp
+        {1080, 1920, 420.f, 200, {200, 50, true}},               // never below 50
+        {2048, 2732, 320.f, AdSize::FullWidth, {1024, 90, true}}, // never above 90
+        {1920, 1080, 420.f, AdSize::FullWidth, {731, 62, true}},  // landscape: 15 % of 411 dp
+    };
+    for (const auto& c : cases) {
+        Restart();
+        Device::Get().screenWidth = c.screenWidth;
+        Device::Get().screenHeight = c.screenHeight;
+        Device::Get().dpi = c.dpi;
+        EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(c.widthDp), c.expected)
+            << c.screenWidth << "x" << c.screenHeight << " " << c.widthDp;
+    }
+}
+
+TEST_F(AdmobSim, TheSdkFileSetsTheBannerAndMrecEntries) {
+    WriteSdkFile(R"({"admob": {"banner": {"fill": false, "refresh_seconds": 45},
+                     "mrec": {"click": true},
+                     "units": {"b9": {"load_seconds": 3}}}})");
+    const Admob::Behaviour& b = Simulation();
+    EXPECT_FALSE(b.For(AdFormat::Banner, "any").fill);
+    EXPECT_EQ(b.For(AdFormat::Banner, "any").refreshSeconds, 45.0);
+    EXPECT_TRUE(b.For(AdFormat::Mrec, "any").click);
+    EXPECT_EQ(b.For(AdFormat::Banner, "b9").loadSeconds, 3.0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // the unit of that name. It also owns the helpers every AdMob unit uses for its funnel events,
 // its load information texts and its revenue record.
 //
-// Banner, MREC and managed native units are not built yet: their entry points find no unit.
+// Managed native units are not built yet: their entry points find no unit.
 
 #include <memory>
 #include <optional>
@@ -24,6 +24,7 @@ public:
     class OpenAd;
     class Interstitial;
     class RewardedVideo;
+    class Banner;
 
     static constexpr const char* kAdPlatform = "AdmobMediation";
     static constexpr const char* kDefaultAdSource = "Not Detected";
@@ -51,13 +52,16 @@ public:
     void LoadBanner(const std::string& adName) override;
     void ShowBanner(const std::string& adName) override;
     void HideBanner(const std::string& adName) override;
-    void HideAllBanner() override {}
+    void HideAllBanner() override;
     void LoadMREC(const std::string& adName, bool isAutoShow) override;
     void ShowMREC(const std::string& adName) override;
     void HideMREC(const std::string& adName) override;
-    void HideAllMREC() override {}
-    void PauseBannerAllSize() override {}
-    void UnpauseBannerAllSize() override {}
+    void HideAllMREC() override;
+    void PauseBannerAllSize() override;
+    void UnpauseBannerAllSize() override;
+    // The anchored adaptive banner height in dp for a width in dp (-1: the screen width). There is
+    // no Android plugin bridge yet: the SDK's own adaptive size answers.
+    float GetAdaptiveBannerHeight(float widthDp) const;
 
     bool IsInterstitialLoaded(const std::string& adName) const override;
     void LoadInterstitial(const std::string& adName) override;
@@ -83,6 +87,12 @@ public:
     Interstitial* GetInterstitialBy(const std::string& name) const;
     RewardedVideo* GetRewardedVideoBy(const std::string& name) const;
     OpenAd* GetOpenAd() const { return openAd_.get(); }
+    // Banner lookups over every Banner-type unit (MRECs included): the first whose size is (is not)
+    // in `sizes`, and with a non-empty name also whose record name is `name`.
+    Banner* GetBannerBy(const std::string& name, const std::vector<AdUnitSize>& sizes) const;
+    Banner* GetBannerByNot(const std::string& name, const std::vector<AdUnitSize>& sizes) const;
+    std::vector<Banner*> GetBannersBySize(const std::vector<AdUnitSize>& sizes) const;
+    std::vector<Banner*> GetBannersByNotSize(const std::vector<AdUnitSize>& sizes) const;
 
     // --- helpers of the units ---
     // Adds "ad_platform" = "AdmobMediation" last unless the map has one; analytics back end only.
@@ -114,6 +124,8 @@ private:
     std::shared_ptr<OpenAd> openAd_;
     std::vector<std::shared_ptr<Interstitial>> interAdList_;
     std::vector<std::shared_ptr<RewardedVideo>> videoAdList_;
+    std::vector<std::shared_ptr<Banner>> bannerAdList_;
+    std::vector<std::shared_ptr<Banner>> pausedBannerList_;
     std::vector<Platform::Ref<Platform::Component>> nativeAdCustomList_;
 };
 

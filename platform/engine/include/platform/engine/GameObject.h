@@ -151,6 +151,8 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
+    // The object's layer, 0 to 31; cameras and masks pick objects by it. Copied by Instantiate.
+    int layer = 0;
 
     Transform& transform() const { return *transform_; }
     Ref<Transform> transformRef() const { return Ref<Transform>(transform_); }

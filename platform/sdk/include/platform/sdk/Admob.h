@@ -28,7 +28,20 @@
 //            "ad_source": "AdMob Network", "adapter_responses": ["name", ...]}
 // A unit's entry starts from the offline defaults, not from its format's entry. While the device
 // is offline every load fails with the network error (code 2), as the real SDK does.
-// Banners and native ads are not simulated yet.
+//
+// Banner and MREC views ("banner" and "mrec" entries, the MREC being a view of the medium
+// rectangle size) take from FORMAT: fill, load_seconds, load_error, load_never_answers, click,
+// show_seconds (how long the page a click opens stays over the game), paid_micros, currency,
+// paid_missing, ad_source, adapter_responses, and one member of their own:
+//            "refresh_seconds": 0 (the view reloads itself this long after each fill; 0: never)
+// A view is created at an anchor or at x/y dp from the top left; each load answers with the number
+// that BannerView::LoadAd returned (0 for the view's own refresh). A filled view that is visible
+// records one impression and one paid value per ad (at the fill, or at the next show). Recorded as
+// "banner_view" (name "created" or "destroyed"; "format", "ad_unit_id", and for "created"
+// "position" or "x_dp" and "y_dp", "width_dp", "height_dp"), "load" (name the format,
+// "ad_unit_id", "collapsible" when the request has that extra), "load_result", "show" and "hide"
+// (name the format, "ad_unit_id"), "ad_event" ("impression", "clicked", "opened", "closed") and
+// "paid". Native ads are not simulated yet.
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +57,8 @@
 
 namespace Platform::Sdk::Admob {
 
-enum class AdFormat { Interstitial, Rewarded, AppOpen };
-const char* ToString(AdFormat format);  // "interstitial", "rewarded", "app_open"
+enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Mrec };
+const char* ToString(AdFormat format);  // "interstitial", "rewarded", "app_open", "banner", "mrec"
 
 struct AdError {
     int code = 0;
@@ -125,6 +138,7 @@ struct FormatBehaviour {
     std::string adSource = "AdMob Network";
     // The mediation waterfall's other adapters, answered with "no fill" before the one that filled.
     std::vector<std::string> adapterResponses;
+    double refreshSeconds = 0.0;  // banner views: the SDK's own reload after each fill; 0 never
 };
 
 struct Behaviour {
@@ -149,6 +163,8 @@ struct MobileAds {
     // Ads loaded that were neither destroyed nor released: a unit that forgets to destroy its
     // ads shows here.
     static int LoadedAdCount();
+    // Banner views created and not destroyed (nor released).
+    static int BannerViewCount();
 };
 
 // One loaded interstitial, rewarded or app-open ad. Handlers added to the events run from the
@@ -199,6 +215,99 @@ private:
     bool shown_ = false;
     bool destroyed_ = false;
     std::shared_ptr<int> loaded_;
+};
+
+// --- banner views ------------------------------------------------------------------------------
+
+// A banner size in dp.
+struct AdSize {
+    int width = 0;
+    int height = 0;
+    bool adaptive = false;
+
+    static constexpr int FullWidth = -1;
+    static AdSize Banner() { return {320, 50, false}; }
+    static AdSize MediumRectangle() { return {300, 250, false}; }
+    static AdSize IABBanner() { return {468, 60, false}; }
+    static AdSize Leaderboard() { return {728, 90, false}; }
+    // The anchored adaptive size for the screen's current orientation: the given width (FullWidth:
+    // the whole screen width) and a height of width x 50 / 320 rounded, kept within 50 to 90 dp,
+    // and never above 15 % of the screen height (at least 50).
+    static AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int widthDp);
+    friend bool operator==(const AdSize&, const AdSize&) = default;
+};
+
+enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+const char* ToString(AdPosition position);  // "Top", "Bottom", ..., "Center"
+
+class BannerView : public std::enable_shared_from_this<BannerView> {
+public:
+    static std::shared_ptr<BannerView> Create(const std::string& adUnitId, AdSize size, AdPosition position);
+    // At x and y dp from the top left of the screen.
+    static std::shared_ptr<BannerView> Create(const std::string& adUnitId, AdSize size, int xDp, int yDp);
+
+    ~BannerView();
+    BannerView(const BannerView&) = delete;
+    BannerView& operator=(const BannerView&) = delete;
+
+    // Starts a load and answers its number; the answer (OnBannerAdLoaded or OnBannerAdLoadFailed)
+    // names it. A destroyed view loads nothing and answers 0.
+    std::uint64_t LoadAd(const AdRequest& request);
+    void Show();
+    void Hide();
+    // The view hears and raises nothing more.
+    void Destroy();
+
+    const std::string& adUnitId() const { return adUnitId_; }
+    AdFormat format() const { return format_; }
+    AdSize size() const { return size_; }
+    std::optional<AdPosition> anchor() const { return anchor_; }
+    int xDp() const { return xDp_; }
+    int yDp() const { return yDp_; }
+    bool IsVisible() const { return visible_; }
+    bool IsDestroyed() const { return destroyed_; }
+    bool HasAd() const { return response_.has_value(); }
+    const AdRequest& LastRequest() const { return lastRequest_; }
+    // The response of the ad on show; none before the first fill.
+    const ResponseInfo* GetResponseInfo() const { return response_ ? &*response_ : nullptr; }
+
+    Event<std::uint64_t> OnBannerAdLoaded;
+    Event<std::uint64_t, LoadAdError> OnBannerAdLoadFailed;
+    Event<std::optional<AdValue>> OnAdPaid;
+    Event<> OnAdImpressionRecorded;
+    Event<> OnAdClicked;
+    Event<> OnAdFullScreenContentOpened;
+    Event<> OnAdFullScreenContentClosed;
+
+private:
+    struct Key {};
+
+public:
+    BannerView(Key, std::string adUnitId, AdSize size, std::optional<AdPosition> anchor, int xDp, int yDp);
+
+private:
+    static std::shared_ptr<BannerView> Make(const std::string& adUnitId, AdSize size, std::optional<AdPosition> anchor,
+                                            int xDp, int yDp);
+    void Load(std::uint64_t number);
+    void Raise(double seconds, std::function<void(BannerView&)> step);
+    void Record(const char* kind, const char* name) const;
+    void Impress();
+    const FormatBehaviour& Behave() const;
+
+    std::string adUnitId_;
+    AdFormat format_;
+    AdSize size_;
+    std::optional<AdPosition> anchor_;
+    int xDp_ = 0;
+    int yDp_ = 0;
+    bool visible_ = true;
+    bool destroyed_ = false;
+    bool impressed_ = false;  // the ad on show recorded its impression
+    std::optional<ResponseInfo> response_;
+    AdRequest lastRequest_;
+    std::uint64_t loads_ = 0;
+    std::uint64_t refreshRound_ = 0;
+    std::shared_ptr<int> views_;
 };
 
 }  // namespace Platform::Sdk::Admob

@@ -5,6 +5,7 @@
 // crash). A getter returns its default when the key is absent, and also, with one warning line,
 // when the key holds another type: a bool is never read as an int.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/DateTime.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace Platform {
 
@@ -43,6 +45,11 @@ public:
     static bool CopyKey(std::string_view from, std::string_view to);
     static bool DeleteKey(std::string_view key);
     static std::vector<std::string> Keys();  // sorted
+
+    // Any stored value with its type, for tools that list and edit keys whatever they hold;
+    // nullopt when absent. SetValue refuses what KeyValueStore::Set refuses.
+    static std::optional<KeyValueStore::Value> GetValue(std::string_view key);
+    static bool SetValue(std::string_view key, KeyValueStore::Value value);
 
     // Closes the current engine's file; the next call opens it again from disk.
     static void Reopen();
