@@ -11,7 +11,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_notification_file fuzz_save_collection fuzz_remote_values fuzz_other_games fuzz_remote_other_games fuzz_settings
-           fuzz_content_data fuzz_sdk_file fuzz_json_nesting fuzz_host_command)
+           fuzz_content_data fuzz_sdk_file fuzz_json_nesting fuzz_host_command fuzz_csv)
 fi
 
 bash scripts/setup.sh
