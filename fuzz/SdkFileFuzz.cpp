@@ -1,6 +1,6 @@
 // The simulated SDKs' file: loaded by SdkConfig, then every section read by its own SDK (AdMob,
 // AppLovin MAX, AppsFlyer, Firebase, UMP, the notification permissions, the http answers and the
-// services' "settings" overrides). Each input is written to one scratch file per process.
+// services' "settings" overrides). Each input is written to a scratch file, removed after the run.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,10 +27,6 @@ const std::string& ScratchFile() {
     return path;
 }
 
-struct RemoveAtExit {
-    ~RemoveAtExit() { std::remove(ScratchFile().c_str()); }
-} removeAtExit;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Platform::Os::PermissionSimulation();
     (void)Platform::Net::SimulatedHttp().Start("https://fuzz.example/a", 1.0);
     (void)Tevo::SdkSettings::Load();
+    // libFuzzer may end the process without running destructors: leave no file behind.
+    std::remove(ScratchFile().c_str());
     return 0;
 }
