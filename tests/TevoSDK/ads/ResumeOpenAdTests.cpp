@@ -9,11 +9,13 @@
 #include "AdsRig.h"
 #include "TevoSDK/SdkSettings.h"
 #include "TevoSDK/ads/AdmobManager.h"
+#include "TevoSDK/ads/ApplovinManager.h"
 #include "TevoSDK/ads/PlayLoading.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/Admob.h"
+#include "platform/sdk/ApplovinMax.h"
 #include "platform/sdk/Ump.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UI.h"
@@ -356,6 +358,55 @@ TEST_F(ResumeWithAdmob, AnAdLoadedAfterTheEightSecondsStaysHeldAndIsNotShown) {
     EXPECT_EQ(Records("load_result", "loaded"), 1);
     EXPECT_EQ(Records("show", "app_open"), 0);
     EXPECT_TRUE(AdsManager::OpenAd::IsLoaded()) << "kept for a later show";
+}
+
+// --- the real AppLovin adapter behind the facade ----------------------------------------------------
+
+class ResumeWithApplovin : public Testing::ServicesTest {
+protected:
+    // An app-open record that shows as soon as it loads, whose start-up load is still out.
+    void Begin() {
+        RegisterOverlay();
+        Sdk::Ump::Simulation().statusAtStart = Sdk::Ump::ConsentStatus::Obtained;
+        Sdk::Max::Simulation().formats[Sdk::Max::AdFormat::AppOpen].loadSeconds = 30.0;
+        SdkSettings settings = *SdkSettings::Load();
+        settings.MEDIATION = AdNetwork::Applovin;
+        settings.OPEN_AD_NETWORK = AdNetwork::Applovin;
+        AdUnitValue open;
+        open.name = "app_open";
+        open.adUnitId = "O";
+        open.type = AdUnitType::OpenAd;
+        open.isShowAfterLoaded = true;
+        settings.APPLOVIN_AD_UNIT = {open};
+        StartServices(Testing::WithSettings(settings));
+        auto go = GameObject::Create("AdsManager");
+        applovin = go->AddComponent<ApplovinManager>();
+        ads = go->AddComponent<AdsManager>();
+        ads->applovinManager = applovin;
+        Seconds(3);
+        ASSERT_TRUE(applovin->IsInitialized());
+        AdsManager::SetIsCanShowPopupOpenAd(true);
+    }
+    int SdkCalls(const std::string& call) const {
+        int n = 0;
+        for (const auto& r : Sdk::Recorder::Get().Records()) n += r.backend == "applovin" && r.kind == "call" && r.name == call;
+        return n;
+    }
+    Ref<ApplovinManager> applovin;
+    Ref<AdsManager> ads;
+};
+
+TEST_F(ResumeWithApplovin, AnAutoShownAdArrivingDuringTheRoutineIsShownOnce) {
+    Begin();
+    ASSERT_EQ(SdkCalls("load_app_open_ad"), 1);
+    engine().EnterBackground();
+    engine().AdvanceRealTime(28);  // the start-up load answers two seconds into the routine
+    engine().EnterForeground();
+    ASSERT_TRUE(ads->IsResumeRoutineRunning());
+    Seconds(12);
+    EXPECT_FALSE(ads->IsResumeRoutineRunning());
+    EXPECT_EQ(SdkCalls("load_app_open_ad"), 2) << "none while the start-up load was out";
+    EXPECT_EQ(SdkCalls("show_app_open_ad"), 1);
 }
 
 }  // namespace
