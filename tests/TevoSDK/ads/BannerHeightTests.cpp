@@ -165,6 +165,15 @@ TEST_F(BannerHeight, TheBackgroundTakesTheHeightBeforeItsFirstFrameAndSwitchesIt
     EXPECT_TRUE(strip->activeSelf()) << "from then on the banner routers switch it";
 }
 
+TEST_F(BannerHeight, ABackgroundWithoutACanvasTakesTheHeightAtScaleOneWithAWarning) {
+    StartAds(AdNetwork::Admob, AdNetwork::Admob);
+    auto strip = GameObject::Create("Strip");
+    strip->AddComponent<BannerBackground>();
+    Frames(1);
+    EXPECT_FLOAT_EQ(strip->transform().sizeDelta.y, 131.f);
+    EXPECT_TRUE(HasLine("BannerBackground: no canvas is set; the banner height is taken at scale 1"));
+}
+
 // --- the overlay ---------------------------------------------------------------------------------
 
 class Overlay : public Testing::EngineFixture {

@@ -39,6 +39,7 @@ public:
     // The ad canvas's world camera object. The platform canvas carries no camera, so the
     // editor wires the camera's object here; empty means the canvas has none.
     Platform::Ref<Platform::GameObject> tevoCanvasCamera;
+    // The strip behind AdMob banners; the banner routers switch its object.
     Platform::Ref<Tevo::BannerBackground> bannerBackground;
 
     // Fixed at creation from the settings.
@@ -55,7 +56,10 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
-    // Paused: the pause stamp. Resumed: the resume decision, then the full-screen stamp is cleared.
+    // Paused: the pause stamp. Resumed: the resume routine starts when it is not running, the app
+    // was away longer than the remote interval, the app-open gate is open, the format is on, no
+    // full-screen show began within 120 s, the overlay exists and a network serves the app-open
+    // ad; then, either way, the full-screen stamp is cleared.
     void OnApplicationPause(bool paused) override;
     static Platform::Ref<AdsManager> Instance();
 
