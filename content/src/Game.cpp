@@ -2,6 +2,8 @@
 
 #include "content/Assets.h"
 
+#include "PartyContent.h"
+
 #include "game/ads/GlobalManager.h"
 #include "game/screens/PopupTemplates.h"
 #include "platform/engine/Device.h"
@@ -29,6 +31,7 @@ void RegisterGame() {
     Platform::Device::Get().appVersion = "1.0.8";
     RegisterPopupTemplates();
     RegisterAssets();
+    RegisterPartyTemplates();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},
         {"Home", BuildHome},

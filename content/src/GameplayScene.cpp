@@ -30,6 +30,7 @@
 #include "game/gameplay/PopupSelectCharacter.h"
 #include "game/gameplay/PopupSkinAds.h"
 #include "game/gameplay/Tutorial.h"
+#include "game/screens/ScreenPartyMonsters.h"
 #include "game/gameplay/UIEndGame.h"
 #include "game/screens/PopupNoInternet.h"
 #include "game/screens/SceneLoader.h"
@@ -624,8 +625,7 @@ Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
         const SceneName name = scene == "Home" ? SceneName::Home : SceneName::Gameplay;
         SceneLoader::Instance()->LoadScene(name, std::move(afterLoad));
     };
-    // The party screen comes later; until then its button only says so.
-    done->openParty = [] { Debug::Log("Gameplay: the party screen is not in this build yet"); };
+    done->openParty = [] { ScreenPartyMonsters::Open(); };
     return done;
 }
 

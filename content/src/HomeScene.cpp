@@ -18,6 +18,7 @@
 #include "game/screens/CharacterSkinDecor.h"
 #include "game/screens/HomeUIController.h"
 #include "game/screens/PopupTemplates.h"
+#include "game/screens/ScreenPartyMonsters.h"
 #include "platform/assets/Addressables.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -27,6 +28,7 @@
 
 #include "Animations.h"
 #include "CrossPromotion.h"
+#include "PartyContent.h"
 #include "SceneBuilding.h"
 
 namespace Plumvale::Content {
@@ -162,7 +164,8 @@ void BuildHome() {
     home->initTutorial = InitPartyTutorial;
     home->prefPopupSetting = PopupSettingTemplate();
     home->unlockFeature = VariablesAddressBook::Instance()->unlockFeatureData;
-    home->onClaimCoinCollectionSuccess = std::make_shared<ClaimCoinCollectionEvent>();
+    home->onClaimCoinCollectionSuccess = ClaimCoinCollectionEventAsset();
+    home->showScreenParty = [] { ScreenPartyMonsters::Open(); };
     OnClick(play, home, &HomeUIController::StartGame);
     OnClick(setting, home, &HomeUIController::OpenSettingPopup);
     // The newer layout's button gets its listener from the controller itself.

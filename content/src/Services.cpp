@@ -9,6 +9,7 @@
 #include "TevoSDK/GoogleCMPManager.h"
 #include "TevoSDK/RemoteConfig.h"
 #include "TevoSDK/RemoteConfigDefaultSettings.h"
+#include "platform/engine/Resources.h"
 #include "TevoSDK/SdkSettings.h"
 #include "TevoSDK/TevoSDK.h"
 #include "TevoSDK/Timer.h"
@@ -60,6 +61,7 @@ Platform::Ref<Platform::GameObject> BuildGameManager() {
     manager->gameConfig = GameConfig::Instance();
     manager->CharacterItemUI = DataCharacterItemUI::Instance();
     manager->partyThemeCollection = PartyThemeCollection::Instance();
+    manager->prefScreenParty = Platform::Resources::Load("UI/ScreenPartyMonsters");
     return go;
 }
 

@@ -129,7 +129,12 @@ void GameManager::SaveMainData() const {
         Platform::Debug::LogError("GameManager: no collection record to save; \"SaveMainGameData\" is left as it was");
         return;
     }
-    SaveFile::SetJson(kSaveMainGameDataKey, ToJson(*record));
+    // Written straight to text: building the tree first costs most of a large collection's save.
+    if (auto text = ToJsonText(*record)) {
+        SaveFile::SetJsonText(kSaveMainGameDataKey, std::move(*text));
+    } else {
+        SaveFile::SetJson(kSaveMainGameDataKey, ToJson(*record));  // refuses the bad name, one line
+    }
 }
 
 void GameManager::UpdateCharacterTransform(const std::string& baseId, const std::shared_ptr<ItemCharacterData>& look) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "JsonRead.h"
 
@@ -74,6 +75,113 @@ std::shared_ptr<CharacterSaveInfo> ReadRoom(const nlohmann::json& j, std::size_t
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-8 sequence starting at text[i] is well formed (no overlongs, surrogates or values past
+// U+10FFFF); returns its length, or 0.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return n;
+}
+
+// Escapes as the JSON library's dump() does: quote, backslash and the control characters; the
+// rest of valid UTF-8 is copied.
+bool AppendString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t n = Utf8SequenceLength(text, i);
+            if (n == 0) return false;
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ToJsonText(const MainGameSaveData& record) {
+    std::string out;
+    out.reserve(64 + record.listCharacterSave.size() * 96);
+    bool ok = true;
+    const auto field = [&](const char* name, const std::string& value) {
+        out += name;
+        ok = AppendString(out, value) && ok;
+    };
+    // Keys in the order the tree's writer sorts them.
+    out += R"({"listCharacterSave":[)";
+    bool firstRoom = true;
+    for (const auto& room : record.listCharacterSave) {
+        if (!room) continue;
+        if (!firstRoom) out += ',';
+        firstRoom = false;
+        field(R"({"baseCharacterID":)", room->baseCharacterID);
+        out += room->isNative ? R"(,"isNative":true)" : R"(,"isNative":false)";
+        out += R"(,"listItemCharacterTransfer":[)";
+        bool firstLook = true;
+        for (const auto& look : room->listItemCharacterTransfer) {
+            if (!look) continue;
+            if (!firstLook) out += ',';
+            firstLook = false;
+            field(R"({"accSkinId":)", look->accSkinId);
+            field(R"(,"bodySkinId":)", look->bodySkinId);
+            out += look->canClaimData ? R"(,"canClaimData":true)" : R"(,"canClaimData":false)";
+            field(R"(,"eyeSkinId":)", look->eyeSkinId);
+            field(R"(,"headOnlySkinId":)", look->headOnlySkinId);
+            field(R"(,"headSkinId":)", look->headSkinId);
+            field(R"(,"mouthSkinId":)", look->mouthSkinId);
+            out += '}';
+        }
+        out += "]}";
+    }
+    out += "]}";
+    if (!ok) return std::nullopt;
+    return out;
+}
 
 nlohmann::json ToJson(const MainGameSaveData& record) {
     auto rooms = nlohmann::json::array();

@@ -60,7 +60,14 @@ void TapToDance::Start() {
     }
 }
 
-void TapToDance::OnEnable() { press_.Reset(); }
+std::size_t TapToDance::StepIndex(float timescale, std::size_t count) {
+    if (count == 0) return 0;
+    const float k = (timescale - 1.f) / kIndexWidth;
+    // NaN and speeds below 1 take the first entry; the cast of a negative would be undefined.
+    if (!(k >= 1.f)) return 0;
+    if (k >= static_cast<float>(count)) return count - 1;
+    return std::min(static_cast<std::size_t>(k), count - 1);
+}
 
 void TapToDance::Tap() {
     Vibrate(kTapVibrateMs);
@@ -75,7 +82,7 @@ void TapToDance::Tap() {
         }
     }
     if (!step.empty()) {
-        const auto index = std::min(static_cast<std::size_t>((currentTimescale - 1.f) / kIndexWidth), step.size() - 1);
+        const auto index = StepIndex(currentTimescale, step.size());
         currentTimescale = std::min(maxTimescale, currentTimescale + step[index]);
     }
     timer = static_cast<float>(Platform::Time::time());
@@ -83,7 +90,7 @@ void TapToDance::Tap() {
 }
 
 void TapToDance::Update() {
-    if (press_.PressedSinceLastLook()) {
+    if (Platform::PointerInput::WentDownThisFrame()) {
         // A press while taps are off freezes the whole frame.
         if (!CanTap) return;
         Tap();

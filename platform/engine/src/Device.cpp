@@ -52,4 +52,13 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 float Random::value() { return Range(0.f, 1.f); }
 
+Vector2 Random::insideUnitCircle() {
+    // Rejection from the enclosing square keeps the draw uniform over the disc's area.
+    std::uniform_real_distribution<float> d(-1.f, 1.f);
+    for (;;) {
+        const Vector2 p{d(Generator()), d(Generator())};
+        if (p.x * p.x + p.y * p.y < 1.f) return p;
+    }
+}
+
 }  // namespace Platform

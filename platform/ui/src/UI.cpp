@@ -42,7 +42,12 @@ struct PointerState {
     Vector2 position;
     Vector2 pressPosition;
     Ref<GameObject> pressed;
+    long downFrame = -1;  // the frame that sees the last down, see WentDownThisFrame
+    long upFrame = -1;
 };
+
+// A frame's clocks advance when it begins, so the frame after now is frameCount + 1.
+long PollFrameAfterNow() { return Engine::Current().clock().frameCount + 1; }
 
 PointerState& Pointer() { return Engine::Current().Static<PointerState>(); }
 
@@ -171,6 +176,7 @@ Ref<GameObject> RaycastUI(Vector2 screenPoint) {
 void PointerInput::Down(Vector2 position) {
     PointerState& p = Pointer();
     p.down = true;
+    p.downFrame = PollFrameAfterNow();
     p.dragging = false;
     p.position = p.pressPosition = position;
     p.pressed = RaycastUI(position);
@@ -199,6 +205,7 @@ void PointerInput::Up(Vector2 position) {
     p.position = position;
     const bool wasDown = p.down;
     p.down = false;
+    if (wasDown) p.upFrame = PollFrameAfterNow();
     Ref<GameObject> pressed = p.pressed;
     p.pressed = {};
     if (!wasDown || !pressed) return;
@@ -218,6 +225,8 @@ void PointerInput::Up(Vector2 position) {
 
 bool PointerInput::IsDown() { return Pointer().down; }
 Vector2 PointerInput::Position() { return Pointer().position; }
+bool PointerInput::WentDownThisFrame() { return Pointer().downFrame == Engine::Current().clock().frameCount; }
+bool PointerInput::WentUpThisFrame() { return Pointer().upFrame == Engine::Current().clock().frameCount; }
 
 bool PointerInput::Tap(GameObject& object) {
     if (!object.activeInHierarchy()) return false;

@@ -523,3 +523,49 @@ TEST_F(GameManagerTest, ABadBookEntryKeepsItsVariableAndTheRestIsRead) {
 }
 
 }  // namespace
+
+// --- the stored text ------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<ItemCharacterData> LookOf(std::string body, bool claim) {
+    auto look = std::make_shared<ItemCharacterData>();
+    look->bodySkinId = std::move(body);
+    look->eyeSkinId = "eyes/eye_1";
+    look->canClaimData = claim;
+    return look;
+}
+
+}  // namespace
+
+TEST(CollectionText, IsTheTextTheTreeWouldWrite) {
+    struct Case { const char* what; MainGameSaveData record; };
+    auto room = [](std::string id, std::vector<std::shared_ptr<ItemCharacterData>> looks, bool native = false) {
+        auto r = std::make_shared<CharacterSaveInfo>();
+        r->baseCharacterID = std::move(id);
+        r->isNative = native;
+        r->listItemCharacterTransfer = std::move(looks);
+        return r;
+    };
+    const Case cases[] = {
+        {"empty", MainGameSaveData{}},
+        {"an empty room", MainGameSaveData{{room("2", {})}}},
+        {"rooms and looks", MainGameSaveData{{room("2", {LookOf("body/body_2", true), LookOf("body/b", false)}),
+                                              room("11", {LookOf("", true)}, true)}}},
+        {"names to escape", MainGameSaveData{{room("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f", {LookOf("é ü 日本 🎉", false)})}}},
+        {"empty entries are skipped", MainGameSaveData{{nullptr, room("3", {nullptr, LookOf("x", true), nullptr})}}},
+    };
+    for (const auto& c : cases) {
+        const auto text = ToJsonText(c.record);
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_EQ(*text, ToJson(c.record).dump()) << c.what;
+    }
+}
+
+TEST(CollectionText, ANameThatIsNotUtf8IsRefusedAsTheTreeRefusesIt) {
+    for (const char* bad : {"\xff", "a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82"}) {
+        const MainGameSaveData record{{std::make_shared<CharacterSaveInfo>(CharacterSaveInfo{bad, false, {}})}};
+        EXPECT_FALSE(ToJsonText(record)) << bad;
+        EXPECT_THROW((void)ToJson(record).dump(), nlohmann::json::exception) << bad;
+    }
+}

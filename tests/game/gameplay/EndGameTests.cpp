@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -634,6 +635,24 @@ TEST_F(EndGame, ATargetShakeIgnoresCallsWhileItRunsAndEndsAtLocalZero) {
     EXPECT_FALSE(camera->tw_ShakeTarget.IsActive());
     EXPECT_EQ(target->localPosition.x, 0.f);
     EXPECT_EQ(target->localPosition.y, 0.f);
+}
+
+// The step table is read by the speed band, held within the table on both sides: the party's
+// tap meter shares the rule, and its speed may be set from outside the range 1 to 2.
+TEST(TapStepIndex, HoldsTheBandWithinTheTable) {
+    struct Case {
+        float speed;
+        std::size_t count;
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {1.f, 3, 0},     {1.449f, 3, 0}, {1.46f, 3, 1}, {1.95f, 3, 2}, {2.f, 3, 2},
+        {9.f, 3, 2},     {2.f, 1, 0},    {0.5f, 3, 0},  {-40.f, 3, 0}, {std::nanf(""), 3, 0},
+        {1.f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TapToDance::StepIndex(c.speed, c.count), c.index) << "speed " << c.speed << ", " << c.count << " entries";
+    }
 }
 
 }  // namespace

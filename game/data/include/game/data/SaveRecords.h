@@ -7,6 +7,7 @@
 // on; lookups by identity (UpdateCharacterTransform) fail on a copy.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct IronSourceErrorCodeData {
 
 // The collection as stored: every field by name, lists in order.
 nlohmann::json ToJson(const MainGameSaveData& record);
+// The same record as the text ToJson(record).dump() gives, written straight out without the tree
+// (a save of a large collection stays well under a millisecond); nullopt when a name is not valid
+// UTF-8, which the tree's writer refuses too.
+std::optional<std::string> ToJsonText(const MainGameSaveData& record);
 
 struct CollectionReadResult {
     MainGameSaveData record;

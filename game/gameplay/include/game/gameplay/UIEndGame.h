@@ -56,13 +56,16 @@ public:
     // Activates marker `point` (0-based); a position past the markers does nothing.
     void OnCheckPoint(int point);
 
+    // The entry of a step table of `count` entries (count > 0) for speed `timescale`: the integer
+    // part of (timescale - 1) / 0.45, held within the table (a speed below 1 takes the first entry,
+    // one past the table the last). The party's tap meter reads its table the same way.
+    static std::size_t StepIndex(float timescale, std::size_t count);
+
     void Start() override;
-    void OnEnable() override;
     void Update() override;
 
 private:
     void Tap();
-    PointerPressWatch press_;
 };
 
 class UIEndGame : public Platform::Behaviour {

@@ -58,6 +58,8 @@ struct Random {
     static int Range(int minInclusive, int maxExclusive);   // min when the range is empty
     static float Range(float minInclusive, float maxInclusive);
     static float value();                                   // [0, 1]
+    // A point inside the unit disc (|p| < 1), uniform over its area.
+    static Vector2 insideUnitCircle();
     static std::mt19937_64& Generator();
 };
 

@@ -38,6 +38,8 @@ public:
     static bool SetString(std::string_view key, std::string value);
     static bool SetDateTime(std::string_view key, DateTime value);
     static bool SetJson(std::string_view key, const nlohmann::json& value);  // invalid UTF-8 is refused
+    // Stores text the caller has already written as JSON, as a JSON value, without parsing it.
+    static bool SetJsonText(std::string_view key, std::string text);
 
     static bool HasKey(std::string_view key);
     // Puts under `to` whatever `from` holds, exactly as stored (text not parsed again, a damaged

@@ -153,6 +153,11 @@ public:
     static void Up(Vector2 position);
     static bool IsDown();
     static Vector2 Position();
+    // Edges for what polls the pointer each frame: a down (or up) belongs to the first frame
+    // that begins after it, so a press between two frames is seen in exactly one frame, by every
+    // poller alike, even when the pointer came up again before that frame.
+    static bool WentDownThisFrame();
+    static bool WentUpThisFrame();
     // Press and release on an object: pointer down, up and click handlers, as a tap.
     static bool Tap(GameObject& object);
 };
