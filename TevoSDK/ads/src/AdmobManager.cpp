@@ -1,6 +1,7 @@
 #include "TevoSDK/ads/AdmobManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
 
@@ -12,6 +13,7 @@
 #include "TevoSDK/Timer.h"
 #include "TevoSDK/ads/AdmobBanner.h"
 #include "TevoSDK/ads/AdmobUnits.h"
+#include "TevoSDK/ads/TevoVortaPlugin.h"
 #include "platform/engine/Time.h"
 
 namespace Tevo {
@@ -267,8 +269,7 @@ void AdmobManager::UnpauseBannerAllSize() {
 float AdmobManager::GetAdaptiveBannerHeight(float widthDp) const {
     // Any width that is not a sane dp count (negative, NaN, huge) means the screen width.
     const bool sane = widthDp >= 0.f && widthDp < 100000.f;
-    const int width = sane ? static_cast<int>(widthDp) : Admob::AdSize::FullWidth;
-    return static_cast<float>(Admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width).height);
+    return TevoVortaPlugin::GetAdmobAdaptiveBannerHeight(sane ? static_cast<std::int32_t>(widthDp) : -1);
 }
 
 // --- natives: no units yet ---------------------------------------------------------------------

@@ -213,9 +213,9 @@ Ref<Platform::GameObject> AdsManager::TevoCanvasCamera() {
     const auto self = Instance();
     return self ? self->tevoCanvasCamera : Ref<Platform::GameObject>();
 }
-Ref<Platform::GameObject> AdsManager::BannerBackground() {
+Ref<Tevo::BannerBackground> AdsManager::BannerBackground() {
     const auto self = Instance();
-    return self ? self->bannerBackground : Ref<Platform::GameObject>();
+    return self ? self->bannerBackground : Ref<Tevo::BannerBackground>();
 }
 
 std::function<void()> AdsManager::OnRewardShowDone() {
@@ -281,7 +281,7 @@ ApplovinAdapter* AdsManager::ApplovinFor(AdNetwork network) {
 }
 
 void AdsManager::SetBannerBackground(bool active) {
-    if (auto background = BannerBackground()) background->SetActive(active);
+    if (auto background = BannerBackground()) background->GetGameObject().SetActive(active);
 }
 
 namespace {

@@ -65,7 +65,7 @@ protected:
         ads->admobManager = admob;
         background = GameObject::Create("BannerBackground");
         background->SetActive(false);
-        ads->bannerBackground = background;
+        ads->bannerBackground = background->AddComponent<BannerBackground>();
         Seconds(3);
         ASSERT_TRUE(admob->IsInitialized());
         AdsManager::SetIsCanShowBanner(true);

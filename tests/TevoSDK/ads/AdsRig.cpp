@@ -22,12 +22,13 @@ void AdsTest::StartAds(AdNetwork mediation, AdNetwork openAd, bool autoInit) {
     ironsource = go->AddComponent<IronsourceManager>();
     bannerBackground = GameObject::Create("BannerBackground", go);
     bannerBackground->SetActive(false);
+    auto background = bannerBackground->AddComponent<BannerBackground>();
     canvasCamera = GameObject::Create("TevoCanvasCamera", go);
     ads = go->AddComponent<AdsManager>();
     ads->admobManager = admob;
     ads->applovinManager = applovin;
     ads->ironsourceManager = ironsource;
-    ads->bannerBackground = bannerBackground;
+    ads->bannerBackground = background;
     ads->tevoCanvasCamera = canvasCamera;
 }
 

@@ -34,6 +34,8 @@ public:
     virtual void HideAllMREC() = 0;
     virtual void PauseBannerAllSize() = 0;
     virtual void UnpauseBannerAllSize() = 0;
+    // The adaptive banner height in dp for a width in dp (-1: the screen width).
+    virtual float GetAdaptiveBannerHeight(float widthDp) const = 0;
 
     virtual bool IsInterstitialLoaded(const std::string& adName) const = 0;
     virtual void LoadInterstitial(const std::string& adName) = 0;

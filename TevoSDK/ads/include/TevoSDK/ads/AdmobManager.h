@@ -59,9 +59,9 @@ public:
     void HideAllMREC() override;
     void PauseBannerAllSize() override;
     void UnpauseBannerAllSize() override;
-    // The anchored adaptive banner height in dp for a width in dp (-1: the screen width). There is
-    // no Android plugin bridge yet: the SDK's own adaptive size answers.
-    float GetAdaptiveBannerHeight(float widthDp) const;
+    // The anchored adaptive banner height in dp for a width in dp (-1: the screen width), as the
+    // services' Android plugin measures it (TevoVortaPlugin).
+    float GetAdaptiveBannerHeight(float widthDp) const override;
 
     bool IsInterstitialLoaded(const std::string& adName) const override;
     void LoadInterstitial(const std::string& adName) override;

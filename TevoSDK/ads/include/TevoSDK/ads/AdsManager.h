@@ -8,6 +8,9 @@
 // dropped. On the AdMob route interstitial and rewarded results reach the caller from the
 // main-thread queue (a frame later); on the AppLovin route directly, except the interstitial
 // LoadAndShow, which is posted on both.
+//
+// Returning from the background after a while may show the app-open ad behind the loading
+// overlay (see OnApplicationPause); the overlay is made from the settings' template at Start.
 
 #include <functional>
 #include <limits>
@@ -16,6 +19,8 @@
 
 #include "TevoSDK/ads/AdAdapters.h"
 #include "TevoSDK/ads/AdRecords.h"
+#include "TevoSDK/ads/BannerBackground.h"
+#include "TevoSDK/ads/PlayLoading.h"
 #include "platform/engine/GameObject.h"
 
 namespace Tevo {
@@ -34,16 +39,28 @@ public:
     // The ad canvas's world camera object. The platform canvas carries no camera, so the
     // editor wires the camera's object here; empty means the canvas has none.
     Platform::Ref<Platform::GameObject> tevoCanvasCamera;
-    // The banner background's object (its component comes with the banner-height work).
-    Platform::Ref<Platform::GameObject> bannerBackground;
+    // The strip behind AdMob banners; the banner routers switch its object.
+    Platform::Ref<Tevo::BannerBackground> bannerBackground;
 
     // Fixed at creation from the settings.
     bool isUseAdmob = false;
     bool isUseIronsource = false;
     bool isUseApplovin = false;
 
+    static constexpr float kFullScreenShowGap = 120.f;  // real s since a full-screen show began
+    static constexpr double kDefaultOpenAdInterval = 15.0;  // real s away, "ad_openad_time_interval_show"
+    static constexpr float kOpenAdWaitLimit = 8.f;        // real s the overlay waits for the ad
+    static constexpr float kLoadingShare = 0.9f;          // the bar's share for loading
+
     void Awake() override;
+    void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
+    // Paused: the pause stamp. Resumed: the resume routine starts when it is not running, the app
+    // was away longer than the remote interval, the app-open gate is open, the format is on, no
+    // full-screen show began within 120 s, the overlay exists and a network serves the app-open
+    // ad; then, either way, the full-screen stamp is cleared.
+    void OnApplicationPause(bool paused) override;
     static Platform::Ref<AdsManager> Instance();
 
     // Lifecycle and shared state.
@@ -64,7 +81,15 @@ public:
     static Platform::Ref<Platform::Transform> TevoCanvas();
     static Platform::Ref<Platform::Transform> TevoCanvasUI();
     static Platform::Ref<Platform::GameObject> TevoCanvasCamera();
-    static Platform::Ref<Platform::GameObject> BannerBackground();
+    static Platform::Ref<Tevo::BannerBackground> BannerBackground();
+
+    // Banner strip height in canvas units: the network's banner height in dp as pixels, plus the
+    // bottom safe-area inset unless ignoreSafeY, at most 15 % of the screen, over scaleFactor.
+    static float GetBannerHeight(float scaleFactor, bool ignoreSafeY);
+
+    // The loading overlay, and whether the resume routine runs (for the host and tests).
+    Platform::Ref<PlayLoading> PlayLoadingOverlay() const { return playLoading_; }
+    bool IsResumeRoutineRunning() const { return isResumeRoutineRunning_; }
 
     // Run by the AdMob rewarded unit after each close; empty without a facade.
     static std::function<void()> OnRewardShowDone();
@@ -140,11 +165,18 @@ private:
     static AdNetwork Mediation();
     static AdNetwork OpenAdNetwork();
     static void SetBannerBackground(bool active);
+    // The app-open ad behind the overlay, over several frames, at most 8 s of real time waiting.
+    Platform::Routine LoadShowOpenAd();
+    // The routine's closing step; also run when the routine is cut short.
+    void EndResumeRoutine();
 
     AdNetwork mediation_ = AdNetwork::None;
     AdNetwork openAdNetwork_ = AdNetwork::None;
     std::vector<std::function<void()>> onInitialized_;
     std::vector<std::function<void()>> onRewardShowDone_;
+    Platform::Ref<PlayLoading> playLoading_;
+    float pauseBeginTime_ = 0.f;
+    bool isResumeRoutineRunning_ = false;
 };
 
 }  // namespace Tevo

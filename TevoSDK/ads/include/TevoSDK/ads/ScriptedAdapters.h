@@ -52,6 +52,8 @@ public:
     void HideAllMREC() override;
     void PauseBannerAllSize() override;
     void UnpauseBannerAllSize() override;
+    float adaptiveBannerHeight = 50.f;
+    float GetAdaptiveBannerHeight(float) const override { return adaptiveBannerHeight; }
     bool IsInterstitialLoaded(const std::string& adName) const override;
     void LoadInterstitial(const std::string& adName) override;
     void ShowInterstitial(const std::string& adName, AdShowCallback onDone) override;
