@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +20,10 @@
 #include <vector>
 
 #include "content/Game.h"
+#include "game/data/GameManager.h"
 #include "host/Lookup.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -26,6 +31,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// CPU time of this thread: the session's own work, without what other processes on the machine
+// take from it.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 std::filesystem::path MakeFolder() {
     std::random_device rd;
@@ -55,6 +68,15 @@ public:
     Platform::Engine& engine() { return *engine_; }
     const std::string& error() const { return error_; }
     double SimulatedSeconds() { return engine_->clock().realtimeSinceStartup; }
+    // Bytes of everything in the data folder (the save file grows with the collection).
+    std::uintmax_t DataBytes() const {
+        std::uintmax_t bytes = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_, ec)) {
+            if (entry.is_regular_file(ec)) bytes += entry.file_size(ec);
+        }
+        return bytes;
+    }
 
     // Start-up through the loading screen to home; a new install answers the age question.
     bool Launch() {
@@ -136,6 +158,14 @@ private:
     std::string error_;
 };
 
+// Mean wall time of one save of the collection as it stands.
+double SaveMilliseconds() {
+    constexpr int kSaves = 20;
+    const auto start = Clock::now();
+    for (int i = 0; i < kSaves; ++i) Plumvale::GameManager::Instance()->SaveMainData();
+    return SecondsSince(start) / kSaves * 1e3;
+}
+
 // 1,000 levels in one engine: the time per level and the engine's object count, over the first
 // and the last hundred levels. Both should stay flat.
 void BM_Soak1000Levels(benchmark::State& state) {
@@ -148,6 +178,8 @@ void BM_Soak1000Levels(benchmark::State& state) {
             return;
         }
         const std::size_t objectsAtHome = player.engine().ObjectCount();
+        std::uintmax_t dataAfterFirst = 0;
+        double saveAfterFirst = 0;
         std::vector<double> wall(kLevels);
         std::vector<std::size_t> objects(kLevels);
         for (int level = 0; level < kLevels; ++level) {
@@ -158,6 +190,10 @@ void BM_Soak1000Levels(benchmark::State& state) {
             }
             wall[level] = SecondsSince(start);
             objects[level] = player.engine().ObjectCount();
+            if (level == 0) {
+                dataAfterFirst = player.DataBytes();
+                saveAfterFirst = SaveMilliseconds();
+            }
         }
         double first = 0, last = 0;
         std::size_t firstMax = 0, lastMax = 0;
@@ -174,6 +210,10 @@ void BM_Soak1000Levels(benchmark::State& state) {
         state.counters["objects_first100_max"] = static_cast<double>(firstMax);
         state.counters["objects_last100_max"] = static_cast<double>(lastMax);
         state.counters["objects_after_level_1000"] = static_cast<double>(objects.back());
+        state.counters["save_ms_after_level_1"] = saveAfterFirst;
+        state.counters["save_ms_after_level_1000"] = SaveMilliseconds();
+        state.counters["data_kB_after_level_1"] = static_cast<double>(dataAfterFirst) / 1024.0;
+        state.counters["data_kB_after_level_1000"] = static_cast<double>(player.DataBytes()) / 1024.0;
         std::printf("soak: %d levels; ms/level first %d %.3f, last %d %.3f; objects at home %zu, after level 1 %zu, "
                     "max first %d %zu, max last %d %zu, after level %d %zu\n",
                     kLevels, kWindow, first / kWindow * 1e3, kWindow, last / kWindow * 1e3, objectsAtHome,
@@ -193,24 +233,29 @@ bool PlaySession(Player& player) {
 }
 
 void BM_ScriptedSession(benchmark::State& state) {
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, cpu = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto player = std::make_unique<Player>();
         state.ResumeTiming();
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         if (!PlaySession(*player)) {
             state.SkipWithError(("session: " + player->error()).c_str());
             return;
         }
         wall += SecondsSince(start);
+        cpu += ThreadCpuSeconds() - cpuStart;
         simulated += player->SimulatedSeconds();
+        frames += player->SimulatedSeconds() * Platform::Time::targetFrameRate();
         state.PauseTiming();
         player.reset();
         state.ResumeTiming();
     }
     state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["x_realtime"] = simulated / wall;
+    state.counters["x_realtime_cpu"] = simulated / cpu;
+    state.counters["us_per_frame"] = wall / frames * 1e6;
 }
 BENCHMARK(BM_ScriptedSession)->Iterations(5)->Unit(benchmark::kMillisecond);
 
