@@ -180,31 +180,37 @@ void BM_Soak1000Levels(benchmark::State& state) {
         const std::size_t objectsAtHome = player.engine().ObjectCount();
         std::uintmax_t dataAfterFirst = 0;
         double saveAfterFirst = 0;
-        std::vector<double> wall(kLevels);
+        std::vector<double> wall(kLevels), cpu(kLevels);
         std::vector<std::size_t> objects(kLevels);
         for (int level = 0; level < kLevels; ++level) {
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuSeconds();
             if (!player.PlayLevel()) {
                 state.SkipWithError(("level " + std::to_string(level + 1) + ": " + player.error()).c_str());
                 return;
             }
             wall[level] = SecondsSince(start);
+            cpu[level] = ThreadCpuSeconds() - cpuStart;
             objects[level] = player.engine().ObjectCount();
             if (level == 0) {
                 dataAfterFirst = player.DataBytes();
                 saveAfterFirst = SaveMilliseconds();
             }
         }
-        double first = 0, last = 0;
+        double first = 0, last = 0, firstCpu = 0, lastCpu = 0;
         std::size_t firstMax = 0, lastMax = 0;
         for (int i = 0; i < kWindow; ++i) {
             first += wall[i];
             last += wall[kLevels - kWindow + i];
+            firstCpu += cpu[i];
+            lastCpu += cpu[kLevels - kWindow + i];
             firstMax = std::max(firstMax, objects[i]);
             lastMax = std::max(lastMax, objects[kLevels - kWindow + i]);
         }
         state.counters["first100_ms_per_level"] = first / kWindow * 1e3;
         state.counters["last100_ms_per_level"] = last / kWindow * 1e3;
+        state.counters["first100_cpu_ms_per_level"] = firstCpu / kWindow * 1e3;
+        state.counters["last100_cpu_ms_per_level"] = lastCpu / kWindow * 1e3;
         state.counters["objects_home_start"] = static_cast<double>(objectsAtHome);
         state.counters["objects_after_level_1"] = static_cast<double>(objects.front());
         state.counters["objects_first100_max"] = static_cast<double>(firstMax);
@@ -214,9 +220,10 @@ void BM_Soak1000Levels(benchmark::State& state) {
         state.counters["save_ms_after_level_1000"] = SaveMilliseconds();
         state.counters["data_kB_after_level_1"] = static_cast<double>(dataAfterFirst) / 1024.0;
         state.counters["data_kB_after_level_1000"] = static_cast<double>(player.DataBytes()) / 1024.0;
-        std::printf("soak: %d levels; ms/level first %d %.3f, last %d %.3f; objects at home %zu, after level 1 %zu, "
+        std::printf("soak: %d levels; ms/level first %d %.3f (cpu %.3f), last %d %.3f (cpu %.3f); objects at home %zu, after level 1 %zu, "
                     "max first %d %zu, max last %d %zu, after level %d %zu\n",
-                    kLevels, kWindow, first / kWindow * 1e3, kWindow, last / kWindow * 1e3, objectsAtHome,
+                    kLevels, kWindow, first / kWindow * 1e3, firstCpu / kWindow * 1e3, kWindow, last / kWindow * 1e3,
+                    lastCpu / kWindow * 1e3, objectsAtHome,
                     objects.front(), kWindow, firstMax, kWindow, lastMax, kLevels, objects.back());
     }
 }
