@@ -1,9 +1,9 @@
 // Kill trials against the real program. Each trial plays a script that writes the stores and the
 // reminders' state file and SIGKILLs the program at a moment drawn from the trial's seed: even
 // seeds after a delay of real time, odd ones as the N-th write to a store or state file lands
-// (which aims the kill at the moments a file changes), then starts it again on the same data folder with a short script and then reads what
-// is left with SQLite directly: the files must be whole, and the values that are written together
-// must have landed together.
+// (which aims the kill at the moments a file changes). It then starts the program again on the
+// same data folder with a short script and reads what is left with SQLite directly: the files
+// must be whole, and the values that are written together must have landed together.
 //
 // KILL_TRIAL_SEED=<n> runs that one trial only and keeps its folder, to look at a failure again.
 
