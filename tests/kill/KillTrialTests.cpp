@@ -468,17 +468,10 @@ void RunShard(int shard, bool strict) {
 
 class KillTrials : public ::testing::TestWithParam<int> {};
 
-TEST_P(KillTrials, RestartFindsTheStoresWholeAndConsistent) { RunShard(GetParam(), /*strict=*/false); }
+// Strict: the simulated OS's file and a won level's count with its look, both once lost to a
+// kill part way, fail a trial like any other damage.
+TEST_P(KillTrials, RestartFindsTheStoresWholeAndConsistent) { RunShard(GetParam(), /*strict=*/true); }
 
 INSTANTIATE_TEST_SUITE_P(Shards, KillTrials, ::testing::Range(0, kShards));
-
-// The same trials with the known faults failing them. The simulated OS rewrites its file in
-// place, so a kill part way leaves it empty or cut short and the restarted OS holds no
-// notifications, where on a device what the OS holds outlives the app. A won level's count and
-// its look are two commits, so a kill between them counts a level whose look the collection never
-// gets. Off until both are mended.
-TEST(KillTrialsStrict, DISABLED_RestartFindsNoKnownFault) {
-    for (int shard = 0; shard < kShards; ++shard) RunShard(shard, /*strict=*/true);
-}
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/media/Audio.h"
+#include "platform/store/SaveFile.h"
 
 namespace Plumvale {
 
@@ -200,10 +201,14 @@ void GameplayUIController::OnGameWin() {
 }
 
 Platform::Routine GameplayUIController::IE_OnGameWin() {
-    GameData::SetDoneLevelCount(Platform::SaturatingAdd(GameData::DoneLevelCount(), 1));
-    // The look is stored with the count: leaving during the wait below must not count a level
-    // whose monster the collection never gets.
-    if (auto finished = CharacterSkinController::Instance()) finished->AddFinishedLook();
+    {
+        // The look is stored with the count, in one write of the save file: neither leaving
+        // during the wait below nor a kill between the two may count a level whose monster the
+        // collection never gets.
+        Platform::SaveFile::Batch together;
+        GameData::SetDoneLevelCount(Platform::SaturatingAdd(GameData::DoneLevelCount(), 1));
+        if (auto finished = CharacterSkinController::Instance()) finished->AddFinishedLook();
+    }
     Ref<Platform::GameObject> effect;
     if (endGameFX.empty()) Platform::Debug::LogError("GameplayUIController: no win effect");
     else effect = endGameFX[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(endGameFX.size())))];

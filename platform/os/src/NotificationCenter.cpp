@@ -112,12 +112,20 @@ void Save(const State& s) {
     std::filesystem::create_directories(file.parent_path(), ec);
     const nlohmann::json j = {
         {"scheduled", ToJson(s.scheduled)}, {"displayed", ToJson(s.displayed)}, {"last_assigned_id", s.lastAssignedId}};
-    std::ofstream out(file, std::ios::trunc);
-    if (out) {
-        out << j.dump() << '\n';
-    } else {
-        Debug::LogError("Notifications: cannot write " + file.string());
+    // Written beside the file and renamed over it, so a kill mid-write leaves the old state whole.
+    auto temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (out) out << j.dump() << '\n' << std::flush;
+        if (!out) {
+            Debug::LogError("Notifications: cannot write " + file.string());
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
     }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) Debug::LogError("Notifications: cannot write " + file.string() + ": " + ec.message());
 }
 
 // Displays every scheduled notification whose time has come, in time order. `runningFrame` is

@@ -246,6 +246,30 @@ void KeyValueStore::Close() {
     db_ = nullptr;
 }
 
+void KeyValueStore::BeginBatch() {
+    if (batchDepth_++ > 0 || mode_ != Mode::File) return;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        KeepInMemory(fmt::format("Store file {} cannot be written (a batch could not begin: {}); its values are kept "
+                                 "in memory for this run",
+                                 Where(), sqlite3_errmsg(db_)));
+    }
+}
+
+bool KeyValueStore::EndBatch() {
+    if (batchDepth_ == 0) return false;  // no batch to end
+    if (--batchDepth_ > 0) return true;  // the outer batch commits
+    if (mode_ != Mode::File) return mode_ == Mode::Memory;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        KeepInMemory(fmt::format("Store file {} cannot be written (a batch did not commit: {}); its values are kept in "
+                                 "memory for this run",
+                                 Where(), why));
+        return false;
+    }
+    return true;
+}
+
 void KeyValueStore::KeepInMemory(const std::string& report) {
     Close();
     mode_ = Mode::FileFailed;

@@ -76,6 +76,9 @@ bool SaveFile::SetJsonText(std::string_view key, std::string text) {
     return Store().Set(key, KeyValueStore::Json{std::move(text)});
 }
 
+SaveFile::Batch::Batch() { Store().BeginBatch(); }
+SaveFile::Batch::~Batch() { Store().EndBatch(); }
+
 bool SaveFile::HasKey(std::string_view key) { return Store().Has(key); }
 bool SaveFile::CopyKey(std::string_view from, std::string_view to) { return Store().Copy(from, to); }
 bool SaveFile::DeleteKey(std::string_view key) { return Store().Delete(key); }

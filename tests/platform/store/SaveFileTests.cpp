@@ -408,3 +408,23 @@ TEST_F(SaveFileTest, CopyKeyKeepsTheRowExactlyAsStoredDamagedOrNot) {
 }
 
 }  // namespace
+
+// --- writes that land together -----------------------------------------------------------------
+
+TEST_F(SaveFileTest, WritesInABatchReachTheFileTogetherWhenItEnds) {
+    SaveFile::SetInt("count", 1);
+    {
+        SaveFile::Batch together;
+        SaveFile::SetInt("count", 2);
+        SaveFile::SetJsonText("record", R"({"looks":2})");
+        {
+            SaveFile::Batch inner;  // joins the outer one
+            SaveFile::SetInt("other", 7);
+        }
+        // Reads see the new values at once; another reader of the file sees none of them yet.
+        EXPECT_EQ(SaveFile::GetInt("count", 0), 2);
+        EXPECT_EQ(Testing::Sql(file(), "SELECT key, value FROM kv ORDER BY key"), (Testing::Rows{{"count", "1"}}));
+    }
+    EXPECT_EQ(Testing::Sql(file(), "SELECT key, value FROM kv ORDER BY key"),
+              (Testing::Rows{{"count", "2"}, {"other", "7"}, {"record", R"({"looks":2})"}}));
+}

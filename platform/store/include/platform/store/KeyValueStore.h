@@ -77,6 +77,12 @@ public:
     // what it had.
     bool Copy(std::string_view from, std::string_view to);
 
+    // Writes between BeginBatch and the matching EndBatch land in the file together or not at all
+    // (one transaction; nested batches join the outer one). Inside a batch, Set and the others
+    // answer before the commit; EndBatch returns whether it committed.
+    void BeginBatch();
+    bool EndBatch();
+
     // A value's type as messages name it: "an int", "a bool", "a float", "a string",
     // "a date-time", "JSON", "a damaged value".
     static const char* TypeName(const Value& value);
@@ -102,6 +108,7 @@ private:
 
     std::string path_;
     Mode mode_ = Mode::File;
+    int batchDepth_ = 0;
     int openCode_ = 0;  // SQLite's code for the last failed open
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

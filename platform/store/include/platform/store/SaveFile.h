@@ -19,6 +19,16 @@ namespace Platform {
 
 class SaveFile {
 public:
+    // While one lives, the save file's writes land together or not at all: a kill cannot keep one
+    // of them without the others.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     static int GetInt(std::string_view key, int defaultValue);
     static bool GetBool(std::string_view key, bool defaultValue);
     static float GetFloat(std::string_view key, float defaultValue);
