@@ -237,6 +237,26 @@ ParsedLine ParseLine(std::string_view raw) {
         command.kind = Kind::Quit;
         return done("quit");
     }
+    if (verb == "if") {
+        constexpr const char* form = "if sdk SECTION KEY VALUE";
+        command.kind = Kind::If;
+        const auto source = words.Next();
+        auto section = words.Next();
+        auto key = words.Next();
+        if (source != "sdk" || !section || section->empty() || !key || key->empty() || words.Empty()) return Usage(form);
+        command.backend = std::move(*section);
+        command.recordKind = std::move(*key);
+        command.text = words.Rest();
+        return ParsedLine{std::move(command), {}};
+    }
+    if (verb == "else") {
+        command.kind = Kind::Else;
+        return done("else");
+    }
+    if (verb == "end") {
+        command.kind = Kind::End;
+        return done("end");
+    }
     if (verb == "expect") {
         const auto what = words.Next();
         if (what == "text") {

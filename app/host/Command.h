@@ -33,6 +33,11 @@ struct Command {
         Restart,
         Dump,
         Quit,
+        // Script blocks: the lines up to "else" or "end" run only when the SDK file's section
+        // gives the key that value (a script run twice, once per network, checks both ways).
+        If,
+        Else,
+        End,
     };
 
     Kind kind = Kind::Dump;
@@ -40,8 +45,8 @@ struct Command {
     std::string object;      // tap, expect text / active / inactive; pointer at an object's centre
     std::string text;        // expect text, expect log; the record's name for expect event / record;
                              // the clip for expect music (empty: nothing plays)
-    std::string backend;     // expect record
-    std::string recordKind;  // expect record: "event", "revenue", "user_property", ...
+    std::string backend;     // expect record; if: the SDK file's section
+    std::string recordKind;  // expect record: "event", "revenue", "user_property", ...; if: the key
     float x = 0.f;           // pointer, when no object is named
     float y = 0.f;
     std::optional<double> seconds;  // wait; background when it comes back by itself; restart

@@ -45,7 +45,8 @@ void PrintScreen(std::ostream& out) {
     std::snprintf(seconds, sizeof seconds, "%.2f s", clock.realtimeSinceStartup);
     out << "== " << engine.activeScene().name << " | frame " << clock.frameCount << " | " << seconds << " | "
         << WallText(engine.WallNow()) << " | network: " << Platform::ToString(engine.device().reachability)
-        << (engine.InBackground() ? " | in the background" : "") << " ==\n";
+        << (engine.InBackground() ? " | in the background" : "")
+        << (engine.device().fullScreenAds > 0 ? " | a full-screen ad covers the game" : "") << " ==\n";
     for (const auto& root : engine.RootObjects(engine.ActiveSceneHandle())) {
         if (root) PrintObject(out, *root, 0);
     }

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "host/Lookup.h"
 #include "host/Screen.h"
 #include "host/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/Audio.h"
+#include "platform/sdk/SdkConfig.h"
 #include "platform/ui/UI.h"
 
 namespace Host {
@@ -25,6 +27,16 @@ using Result = Session::Result;
 Result Failed(std::string message) { return {false, std::move(message)}; }
 Result FromCheck(Check check) { return {check.held, std::move(check.found)}; }
 
+// The SDK file's SECTION.KEY as written: a text as it is, anything else as JSON.
+bool SdkValueIs(const Command& command) {
+    const nlohmann::json* section = Platform::Sdk::SdkConfig::Get().Section(command.backend);
+    if (!section) return false;
+    const auto member = section->find(command.recordKind);
+    if (member == section->end()) return false;
+    return member->is_string() ? member->get<std::string>() == command.text : member->dump() == command.text;
+}
+
+constexpr const char* kCovered = "a full-screen ad covers the game (wait until it closes)";
 constexpr const char* kAway = "the app is in the background (send it to the foreground first)";
 
 // The point a finger puts on the object: the centre of its rectangle on screen.
@@ -124,11 +136,14 @@ Result Session::Run(const Command& command) {
     switch (command.kind) {
         case Kind::Tap:
             if (away) return Failed(kAway);
+            if (engine.device().fullScreenAds > 0) return Failed(kCovered);
             return Tap(command.object);
         case Kind::PointerDown:
         case Kind::PointerMove:
         case Kind::PointerUp:
             if (away) return Failed(kAway);
+            // A finger already down may still come up while an ad covers the game.
+            if (command.kind == Kind::PointerDown && engine.device().fullScreenAds > 0) return Failed(kCovered);
             return Pointer(command);
         case Kind::Wait:
             // No frames run in the background; the time away passes all the same.
@@ -168,6 +183,9 @@ Result Session::Run(const Command& command) {
         case Kind::Restart: return Restart(*command.seconds);
         case Kind::Dump: Show(); return {};
         case Kind::Quit: return {};
+        case Kind::If:
+        case Kind::Else:
+        case Kind::End: return Failed("if, else and end work in scripts only");
     }
     return {};
 }
@@ -199,6 +217,13 @@ int RunScript(std::istream& script, std::ostream& out, const Restarter& restart)
     int lineNumber = 0;
     int quitAt = 0;   // the line after which the game quit by itself
     int notRun = 0;   // commands after that line
+    struct Block {
+        int line;
+        bool taken;      // this branch runs
+        bool sawElse;
+    };
+    std::vector<Block> blocks;
+    auto running = [&] { return std::all_of(blocks.begin(), blocks.end(), [](const Block& b) { return b.taken; }); };
     std::string line;
     while (std::getline(script, line)) {
         ++lineNumber;
@@ -210,6 +235,27 @@ int RunScript(std::istream& script, std::ostream& out, const Restarter& restart)
         }
         if (!parsed.command) continue;
         const Command& command = *parsed.command;
+        if (command.kind == Kind::If) {
+            blocks.push_back({lineNumber, running() && SdkValueIs(command), false});
+            continue;
+        }
+        if (command.kind == Kind::Else || command.kind == Kind::End) {
+            if (blocks.empty() || (command.kind == Kind::Else && blocks.back().sawElse)) {
+                ++failures;
+                out << "line " << lineNumber << ": " << command.line << ": no open if for it\n";
+                continue;
+            }
+            if (command.kind == Kind::End) {
+                blocks.pop_back();
+                continue;
+            }
+            const Block block = blocks.back();
+            blocks.pop_back();
+            // Outside blocks running, the if branch ran exactly when its condition held.
+            blocks.push_back({block.line, running() && !block.taken, true});
+            continue;
+        }
+        if (!running()) continue;
         if (quitAt) {
             if (command.kind == Kind::Quit) break;
             // The player may start the game again after it closed itself.
@@ -227,6 +273,10 @@ int RunScript(std::istream& script, std::ostream& out, const Restarter& restart)
         }
         if (command.kind == Kind::Quit) break;
         if (Platform::Engine::Current().device().quitRequested) quitAt = lineNumber;
+    }
+    for (const Block& block : blocks) {
+        ++failures;
+        out << "line " << block.line << ": this if has no end\n";
     }
     if (script.bad()) {
         ++failures;

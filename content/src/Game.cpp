@@ -4,6 +4,7 @@
 #include "content/CharacterCollections.h"
 #include "content/PartyPickers.h"
 
+#include "AdCanvas.h"
 #include "PartyContent.h"
 
 #include "game/ads/GlobalManager.h"
@@ -33,6 +34,7 @@ void RegisterGame() {
     Platform::Device::Get().appVersion = "1.0.8";
     RegisterPopupTemplates();
     RegisterAssets();
+    RegisterAdTemplates();
     RegisterPartyTemplates();
     Platform::SceneManager::SetBuildList({
         {"Loading", BuildLoading},

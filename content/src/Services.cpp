@@ -1,5 +1,7 @@
 #include "content/Game.h"
 
+#include "AdCanvas.h"
+
 #include "TevoSDK/ATTrackingManager.h"
 #include "TevoSDK/AnalyticsManager.h"
 #include "TevoSDK/AppsflyerManager.h"
@@ -13,7 +15,9 @@
 #include "TevoSDK/SdkSettings.h"
 #include "TevoSDK/TevoSDK.h"
 #include "TevoSDK/Timer.h"
+#include "TevoSDK/ads/AdmobManager.h"
 #include "TevoSDK/ads/AdsManager.h"
+#include "TevoSDK/ads/ApplovinManager.h"
 #include "game/data/GameManager.h"
 
 namespace Plumvale::Content {
@@ -44,12 +48,16 @@ Platform::Ref<Platform::GameObject> BuildServices() {
     sdk->remoteConfig = remote;
     sdk->facebookManager = facebook;
 
-    // The network adapters join this object when they exist; until then the facade answers
-    // every request as it does for a network that serves nothing.
+    // The adapters of both networks; the settings say which one serves each format.
     auto ads = Platform::GameObject::Create("AdsManager", go);
+    auto admob = ads->AddComponent<AdmobManager>();
     auto ironsource = ads->AddComponent<IronsourceManager>();
+    auto applovin = ads->AddComponent<ApplovinManager>();
     auto manager = ads->AddComponent<AdsManager>();
+    manager->admobManager = admob;
     manager->ironsourceManager = ironsource;
+    manager->applovinManager = applovin;
+    BuildAdCanvas(ads, *manager);
     return go;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "host/Lookup.h"
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/SdkConfig.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
 
@@ -171,6 +173,59 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 6: expect music theme: Audio/Music/theme, playing", "line 7: expect music none: Audio/Music/theme"}},
         ScriptCase{"RestartNeedsTheProgram", "restart 5\n", 1,
                    {"line 1: restart 5: restart needs the program around the engine"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- blocks on the SDK file: a script run under two settings checks each its own way -----------
+
+struct BlockCase {
+    const char* name;
+    const char* script;
+    int failures;
+    std::vector<std::string> output;
+};
+
+class HostScriptBlocks : public HostSession, public ::testing::WithParamInterface<BlockCase> {
+protected:
+    void SetUp() override {
+        HostSession::SetUp();
+        std::ofstream(sdkDir_.path() / "sdk.json") << R"({"settings": {"MEDIATION": "None", "WAIT": 3}})";
+        Sdk::SdkConfig::Get().file = (sdkDir_.path() / "sdk.json").string();
+    }
+    Testing::TempDir sdkDir_;
+};
+
+TEST_P(HostScriptBlocks, RunOnlyTheBranchTheFileChooses) {
+    const auto result = Script(GetParam().script);
+    EXPECT_EQ(result.failures, GetParam().failures) << result.output;
+    for (const auto& part : GetParam().output) {
+        EXPECT_NE(result.output.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostScriptBlocks,
+    ::testing::Values(
+        BlockCase{"TheIfBranchRunsWhenTheValueMatches",
+                  "if sdk settings MEDIATION None\nexpect active Nowhere\nelse\nexpect active Other\nend\n", 1,
+                  {"line 2: expect active Nowhere"}},
+        BlockCase{"TheElseBranchRunsOtherwise",
+                  "if sdk settings MEDIATION Admob\nexpect active Nowhere\nelse\nexpect active Other\nend\n", 1,
+                  {"line 4: expect active Other"}},
+        BlockCase{"AMissingSectionOrKeyIsNoMatch",
+                  "if sdk max MEDIATION None\nexpect active A\nend\nif sdk settings OPEN None\nexpect active B\nend\n", 0,
+                  {"ok: 0 expectations held"}},
+        BlockCase{"ANumberComparesAsWritten", "if sdk settings WAIT 3\nexpect active Shown\nend\n", 1,
+                  {"line 2: expect active Shown"}},
+        BlockCase{"NestedBlocksInsideASkippedOneStaySkipped",
+                  "if sdk settings MEDIATION Admob\nif sdk settings WAIT 3\nexpect active A\nelse\nexpect active B\n"
+                  "end\nend\n",
+                  0, {}},
+        BlockCase{"ElseOrEndWithoutIfAndAnIfWithoutEndFail", "else\nend\nif sdk settings WAIT 3\n", 3,
+                  {"line 1: else: no open if for it", "line 2: end: no open if for it", "line 3: this if has no end"}},
+        BlockCase{"ASecondElseFails", "if sdk settings WAIT 3\nelse\nelse\nend\n", 1,
+                  {"line 3: else: no open if for it"}},
+        BlockCase{"AMalformedIfIsAUsageError", "if settings MEDIATION None\nif sdk settings MEDIATION\n", 2,
+                  {"usage: if sdk SECTION KEY VALUE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- what the commands do to the engine -------------------------------------------------------

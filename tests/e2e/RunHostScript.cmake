@@ -1,5 +1,6 @@
 # Runs one host script against the program on a fresh data folder:
-#   cmake -DPROGRAM=<plumvale> -DSCRIPT=<file.plv> -DDATA=<folder> [-DREADME=<README.md>] -P RunHostScript.cmake
+#   cmake -DPROGRAM=<plumvale> -DSCRIPT=<file.plv> -DDATA=<folder> [-DREADME=<README.md>] [-DMEDIATION=<network>]
+#         -P RunHostScript.cmake
 # The folder is emptied first, so every run starts as a fresh install. A <name>.sdk.json next to
 # the script is passed as the simulated SDKs' file, and the words of a <name>.args file are added to
 # the command line (such as "--scene PartyPickers"). A script whose first line is
@@ -39,6 +40,22 @@ endif()
 set(sdk_args)
 if(EXISTS "${script_dir}/${script_name}.sdk.json")
   set(sdk_args --sdk "${script_dir}/${script_name}.sdk.json")
+endif()
+# -DMEDIATION=<network> runs the script with the "settings" section's MEDIATION set to it, over
+# the script's own SDK file; "if sdk settings MEDIATION <network>" blocks tell the two runs apart.
+if(DEFINED MEDIATION)
+  set(sdk_text "{}")
+  if(EXISTS "${script_dir}/${script_name}.sdk.json")
+    file(READ "${script_dir}/${script_name}.sdk.json" sdk_text)
+  endif()
+  string(JSON settings_type ERROR_VARIABLE no_settings TYPE "${sdk_text}" settings)
+  if(no_settings)
+    string(JSON sdk_text SET "${sdk_text}" settings "{}")
+  endif()
+  string(JSON sdk_text SET "${sdk_text}" settings MEDIATION "\"${MEDIATION}\"")
+  set(merged "${DATA}.sdk.json")
+  file(WRITE "${merged}" "${sdk_text}")
+  set(sdk_args --sdk "${merged}")
 endif()
 set(extra_args)
 if(EXISTS "${script_dir}/${script_name}.args")

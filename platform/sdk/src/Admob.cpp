@@ -216,12 +216,14 @@ FullScreenAd::FullScreenAd(Key, AdFormat format, std::string adUnitId, ResponseI
 }
 
 FullScreenAd::~FullScreenAd() {
+    detail::CoverScreen(covering_, false);
     if (!destroyed_) --*loaded_;
 }
 
 void FullScreenAd::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    detail::CoverScreen(covering_, false);
     --*loaded_;
 }
 
@@ -290,6 +292,7 @@ void FullScreenAd::Show(std::function<void(Reward)> onReward) {
             ad.OnAdFullScreenContentFailed.Invoke(error);
             if (close) {
                 ad.Record("closed");
+                detail::CoverScreen(ad.covering_, false);
                 ad.OnAdFullScreenContentClosed.Invoke();
             }
         });
@@ -297,6 +300,7 @@ void FullScreenAd::Show(std::function<void(Reward)> onReward) {
     }
     Raise(0.0, [f](FullScreenAd& ad) {
         ad.Record("opened");
+        detail::CoverScreen(ad.covering_, true);
         ad.OnAdFullScreenContentOpened.Invoke();
         ad.Record("impression");
         ad.OnAdImpressionRecorded.Invoke();
@@ -324,6 +328,7 @@ void FullScreenAd::Show(std::function<void(Reward)> onReward) {
     }
     Raise(f.showSeconds, [](FullScreenAd& ad) {
         ad.Record("closed");
+        detail::CoverScreen(ad.covering_, false);
         ad.OnAdFullScreenContentClosed.Invoke();
     });
 }

@@ -12,7 +12,7 @@ namespace Platform::Sdk::Max {
 namespace {
 
 constexpr const char* kSdk = "AppLovin";
-constexpr const char* kBackend = "applovin";
+constexpr const char* kBackend = "max";
 // A shown ad is displayed this long after the show request; its later events count from there.
 constexpr double kDisplaySeconds = 0.1;
 
@@ -37,6 +37,7 @@ struct State {
     std::map<std::string, bool> ready;  // full-screen unit id -> an ad is loaded and not yet shown
     std::map<std::string, View> views;
     std::string showing;
+    bool covering = false;  // the shown ad is on top of the game
 };
 
 void ApplyFile(Behaviour& b);
@@ -145,7 +146,7 @@ void ReadAd(const SdkSection& a, AdBehaviour& b) {
 }
 
 void ApplyFile(Behaviour& b) {
-    const auto section = SdkConfig::Get().Reader("applovin", kSdk);
+    const auto section = SdkConfig::Get().Reader("max", kSdk);
     if (!section) return;
     section->RejectUnknown({"init_seconds", "init_answers", "country_code", "adaptive_banner_height", "ads", "formats", "units"});
     section->Seconds("init_seconds", b.initSeconds);
@@ -262,7 +263,10 @@ void DisplayFailed(AdFormat format, const std::string& id, ErrorInfo e, AdInfo i
 void Hidden(AdFormat format, const std::string& id, AdInfo info, double after) {
     detail::Deliver(after, [format, id, info = std::move(info)] {
         State& s = S();
-        if (s.showing == id) s.showing.clear();
+        if (s.showing == id) {
+            s.showing.clear();
+            detail::CoverScreen(s.covering, false);
+        }
         Callback(Prefix(format) + "hidden", InfoParams(info));
         Fullscreen(format).OnAdHidden.Raise(id, info);
     });
@@ -291,6 +295,7 @@ void ShowFullscreen(AdFormat format, const std::string& id, const std::string& p
     }
     s.showing = id;
     detail::Deliver(kDisplaySeconds, [format, id, info] {
+        detail::CoverScreen(S().covering, true);
         Callback(Prefix(format) + "displayed", InfoParams(info));
         Fullscreen(format).OnAdDisplayed.Raise(id, info);
         RecordParams revenue = InfoParams(info);

@@ -21,4 +21,12 @@ void Deliver(double realSeconds, std::function<void()> action) {
     Engine::Current().RunDetached(PostLater(realSeconds, std::move(action)));
 }
 
+void CoverScreen(bool& covering, bool cover) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (covering == cover || !engine) return;
+    covering = cover;
+    auto& count = engine->device().fullScreenAds;
+    count = cover ? count + 1 : (count > 0 ? count - 1 : 0);
+}
+
 }  // namespace Platform::Sdk::detail

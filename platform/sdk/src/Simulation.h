@@ -10,4 +10,8 @@ namespace Platform::Sdk::detail {
 // (at the next queue stage when 0 or less). Never blocks and never uses a thread.
 void Deliver(double realSeconds, std::function<void()> action);
 
+// A full-screen ad goes on top of the game (true) or leaves it (false); `covering` is the ad's own
+// flag, so one ad is counted once however its events arrive.
+void CoverScreen(bool& covering, bool cover);
+
 }  // namespace Platform::Sdk::detail

@@ -89,7 +89,7 @@ protected:
     std::size_t SdkCalls(const std::string& call, const std::string& unitId = {}) const {
         std::size_t n = 0;
         for (const auto& r : Sdk::Recorder::Get().Records()) {
-            if (r.backend != "applovin" || r.kind != "call" || r.name != call) continue;
+            if (r.backend != "max" || r.kind != "call" || r.name != call) continue;
             if (unitId.empty() || (r.params.size() > 0 && Sdk::ToText(r.params[0].second) == unitId)) ++n;
         }
         return n;
@@ -188,7 +188,7 @@ TEST_F(ApplovinTest, UnitsAreBuiltFromTheSettingsLastOpenAdWinsAndMrecSizeMakesA
     EXPECT_EQ(applovin->GetBannerByName("m"), nullptr);
     EXPECT_EQ(applovin->GetBannerByName("")->AdName(), "b");
     EXPECT_EQ(applovin->GetInterstitialShowTimeElapsed(), std::numeric_limits<float>::max());
-    const auto calls = Received("applovin", "call");
+    const auto calls = Received("max", "call");
     RecordParams banner, mrec;
     for (const auto& r : calls) {
         if (r.name == "create_banner") banner = r.params;

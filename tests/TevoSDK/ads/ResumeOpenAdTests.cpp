@@ -389,7 +389,7 @@ protected:
     }
     int SdkCalls(const std::string& call) const {
         int n = 0;
-        for (const auto& r : Sdk::Recorder::Get().Records()) n += r.backend == "applovin" && r.kind == "call" && r.name == call;
+        for (const auto& r : Sdk::Recorder::Get().Records()) n += r.backend == "max" && r.kind == "call" && r.name == call;
         return n;
     }
     Ref<ApplovinManager> applovin;

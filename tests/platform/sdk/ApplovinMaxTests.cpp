@@ -56,7 +56,7 @@ protected:
     std::vector<std::string> Names(const char* kind) const {
         std::vector<std::string> out;
         for (const auto& r : Recorder::Get().Records()) {
-            if (r.backend == "applovin" && r.kind == kind) out.push_back(r.name);
+            if (r.backend == "max" && r.kind == kind) out.push_back(r.name);
         }
         return out;
     }
@@ -259,7 +259,7 @@ protected:
 };
 
 TEST_F(MaxFile, TheSectionSetsStartFormatsAndUnits) {
-    Write(R"({"applovin": {"init_seconds": 2, "country_code": "DE", "adaptive_banner_height": 90,
+    Write(R"({"max": {"init_seconds": 2, "country_code": "DE", "adaptive_banner_height": 90,
               "ads": {"load_seconds": 1.5, "revenue": 0.02},
               "formats": {"rewarded": {"rewards": 2, "reward_label": "gold", "reward_amount": 5, "answers": "never"}},
               "units": {"u1": {"error": {"code": 204, "message": "none", "waterfall": [{"network": "AdMob", "code": "AdLoadFailed"}, {"network": "Meta"}, {"network": "Unity", "code": 7}]}}}}})");
@@ -287,7 +287,7 @@ TEST_F(MaxFile, TheSectionSetsStartFormatsAndUnits) {
 }
 
 TEST_F(MaxFile, BadMembersAreLoggedAndKeepTheirDefaults) {
-    Write(R"({"applovin": {"init_seconds": -1, "formats": {"banner": {"answers": "sometimes", "fill": "no"}, "popup": {}},
+    Write(R"({"max": {"init_seconds": -1, "formats": {"banner": {"answers": "sometimes", "fill": "no"}, "popup": {}},
               "units": {"u": {"error": {"code": 1, "message": "m", "waterfall": "AdMob"}},
                         "w": {"error": {"code": "Nope", "message": "m"}}}}})");
     const Max::Behaviour& b = Simulation();

@@ -29,6 +29,8 @@ struct DeviceState {
     std::vector<std::string> openedUrls;
     bool quitRequested = false;
     int unloadUnusedAssetsRequests = 0;
+    // Full-screen ads an ad network has on top of the game: a finger meets the ad, not the game.
+    int fullScreenAds = 0;
     Event<> lowMemory;  // the operating system's low-memory warning
 };
 

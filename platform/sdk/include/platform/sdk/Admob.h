@@ -213,6 +213,7 @@ private:
     std::string adUnitId_;
     ResponseInfo responseInfo_;
     bool shown_ = false;
+    bool covering_ = false;  // open on top of the game
     bool destroyed_ = false;
     std::shared_ptr<int> loaded_;
 };

@@ -3,12 +3,12 @@
 // app-open, interstitial and rewarded ads, banner and MREC views. Every answer is an event raised
 // from the main-thread queue after a simulated real-time delay, one per request (a load answers
 // loaded or load failed; a show answers displayed then hidden, or display failed), unless the
-// behaviour says otherwise. Every call is recorded under the back end "applovin" as kind "call",
+// behaviour says otherwise. Every call is recorded under the back end "max" as kind "call",
 // every event raised as kind "callback", in order.
 //
-// Behaviour: offline defaults (everything fills quickly), then the "applovin" section of the SDK
+// Behaviour: offline defaults (everything fills quickly), then the "max" section of the SDK
 // file, then a test through Simulation():
-//   {"applovin": {"init_seconds": 0.3, "init_answers": true, "country_code": "US",
+//   {"max": {"init_seconds": 0.3, "init_answers": true, "country_code": "US",
 //                 "adaptive_banner_height": 50,
 //                 "ads": {<ad>}, "formats": {"app_open"|"interstitial"|"rewarded"|"banner"|"mrec": {<ad>}},
 //                 "units": {"<ad unit id>": {<ad>}}}}
