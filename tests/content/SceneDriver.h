@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <fstream>
 #include <string>
 
 #include "content/Game.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/Recorder.h"
+#include "platform/sdk/SdkConfig.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
 
@@ -51,9 +53,18 @@ protected:
         Restart();
     }
 
-    // What the host does at start-up, then through the loading screen (its services wait runs
-    // out, since no ad network answers) to home; a first open answers the age question.
+    // The simulated SDKs' file of every (re)start; empty: their defaults (every ad fills).
+    std::string sdkFileText;
+
+    // What the host does at start-up, then through the loading screen (the services, the age
+    // question and the start ad are over well within 36 s) to home; a first open answers the age
+    // question.
     void Launch() {
+        if (!sdkFileText.empty()) {
+            const auto file = dataDir() / "sdk.json";
+            std::ofstream(file) << sdkFileText;
+            Platform::Sdk::SdkConfig::Get().file = file.string();
+        }
         Plumvale::Content::RegisterGame();
         engine().Start(0);
         Seconds(36);

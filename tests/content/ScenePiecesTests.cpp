@@ -60,6 +60,7 @@ protected:
 };
 
 TEST_F(ScenePieces, TheCoinGiftIsFreeOncePerCalendarDayFromEitherButtonAndCostsAVideoOtherwise) {
+    sdkFileText = R"({"settings": {"MEDIATION": "None"}})";  // the videos fail: no coins by video
     Launch();
     PlayFromHome();
     ExpectBadges(true);
@@ -69,7 +70,7 @@ TEST_F(ScenePieces, TheCoinGiftIsFreeOncePerCalendarDayFromEitherButtonAndCostsA
     EXPECT_EQ(Param(Events("claim_box_reward_success")[0], "position"), "ingame");
     EXPECT_EQ(Events("claim_box_reward_success", "appsflyer").size(), 1u) << "both back ends";
 
-    // Later the same day both buttons ask for a video, which no ad network serves yet.
+    // Later the same day both buttons ask for a video, which no ad network serves here.
     const int gold = GameData::Gold();
     for (const char* button : {"BtnGift", "GiftBox"}) {
         Tap(button);
