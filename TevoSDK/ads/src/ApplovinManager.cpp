@@ -441,7 +441,9 @@ void ApplovinManager::PauseBannerAllSize() {
         if (list.empty()) return;
         paused.emplace();
         for (const auto& unit : list) {
-            if (!unit->IsShowing) continue;
+            // A manual unit starts meant-to-show before anything made its view: it is not on
+            // screen, so the unpause must not bring it up.
+            if (!unit->IsShowing || !unit->IsInitialized) continue;
             paused->push_back(unit.get());
             HideBannerMRec(unit->AdName(), isMRec);
         }

@@ -635,6 +635,18 @@ TEST_F(ApplovinTest, PauseHidesTheShowingUnitsAndUnpauseBringsBackOnlyThose) {
     EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B2"));
 }
 
+TEST_F(ApplovinTest, AManualUnitNobodyLoadedIsNotShownByTheUnpause) {
+    StartReady(std::vector<AdUnitValue>{Unit("b", "B", AdUnitType::Banner, AdUnitSize::Banner, AdUnitPosition::Bottom, true, true),
+                                        Unit("m", "M", AdUnitType::Banner, AdUnitSize::MREC, AdUnitPosition::Top, true, true)});
+    AdsManager::BannerAllSize::PauseShowing();
+    AdsManager::BannerAllSize::UnpauseShowing();
+    EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B"));
+    EXPECT_FALSE(Max::MaxSdk::IsMRecVisible("M"));
+    EXPECT_EQ(SdkCalls("show_banner"), 0u);
+    EXPECT_EQ(SdkCalls("show_mrec"), 0u);
+    EXPECT_EQ(SdkCalls("create_banner"), 0u);
+}
+
 TEST_F(ApplovinTest, SwitchedOffBannersHideAShowingUnitInsteadOfShowingIt) {
     Sdk::Firebase::Simulation().remoteValues = {{"ad_banner_active", "false"}};
     StartReady(std::vector<AdUnitValue>{Unit("b", "B", AdUnitType::Banner, AdUnitSize::Banner, AdUnitPosition::Bottom, false, true)});
