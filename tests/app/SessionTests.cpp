@@ -50,15 +50,18 @@ struct ScriptCase {
     std::vector<std::string> output;  // parts the output contains, in any order
 };
 
-class HostScript : public HostSession, public ::testing::WithParamInterface<ScriptCase> {};
-
-TEST_P(HostScript, GivesItsFailuresAndMessages) {
-    const auto result = Script(GetParam().script);
-    EXPECT_EQ(result.failures, GetParam().failures) << result.output;
-    for (const auto& part : GetParam().output) {
-        EXPECT_NE(result.output.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << result.output;
+class HostScript : public HostSession, public ::testing::WithParamInterface<ScriptCase> {
+protected:
+    void RunTheCase() {
+        const auto result = Script(GetParam().script);
+        EXPECT_EQ(result.failures, GetParam().failures) << result.output;
+        for (const auto& part : GetParam().output) {
+            EXPECT_NE(result.output.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << result.output;
+        }
     }
-}
+};
+
+TEST_P(HostScript, GivesItsFailuresAndMessages) { RunTheCase(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, HostScript,
@@ -177,54 +180,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- blocks on the SDK file: a script run under two settings checks each its own way -----------
 
-struct BlockCase {
-    const char* name;
-    const char* script;
-    int failures;
-    std::vector<std::string> output;
-};
-
-class HostScriptBlocks : public HostSession, public ::testing::WithParamInterface<BlockCase> {
+class HostScriptBlocks : public HostScript {
 protected:
     void SetUp() override {
-        HostSession::SetUp();
+        HostScript::SetUp();
         std::ofstream(sdkDir_.path() / "sdk.json") << R"({"settings": {"MEDIATION": "None", "WAIT": 3}})";
         Sdk::SdkConfig::Get().file = (sdkDir_.path() / "sdk.json").string();
     }
     Testing::TempDir sdkDir_;
 };
 
-TEST_P(HostScriptBlocks, RunOnlyTheBranchTheFileChooses) {
-    const auto result = Script(GetParam().script);
-    EXPECT_EQ(result.failures, GetParam().failures) << result.output;
-    for (const auto& part : GetParam().output) {
-        EXPECT_NE(result.output.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << result.output;
-    }
-}
+TEST_P(HostScriptBlocks, RunOnlyTheBranchTheFileChooses) { RunTheCase(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostScriptBlocks,
     ::testing::Values(
-        BlockCase{"TheIfBranchRunsWhenTheValueMatches",
+        ScriptCase{"TheIfBranchRunsWhenTheValueMatches",
                   "if sdk settings MEDIATION None\nexpect active Nowhere\nelse\nexpect active Other\nend\n", 1,
                   {"line 2: expect active Nowhere"}},
-        BlockCase{"TheElseBranchRunsOtherwise",
+        ScriptCase{"TheElseBranchRunsOtherwise",
                   "if sdk settings MEDIATION Admob\nexpect active Nowhere\nelse\nexpect active Other\nend\n", 1,
                   {"line 4: expect active Other"}},
-        BlockCase{"AMissingSectionOrKeyIsNoMatch",
+        ScriptCase{"AMissingSectionOrKeyIsNoMatch",
                   "if sdk max MEDIATION None\nexpect active A\nend\nif sdk settings OPEN None\nexpect active B\nend\n", 0,
                   {"ok: 0 expectations held"}},
-        BlockCase{"ANumberComparesAsWritten", "if sdk settings WAIT 3\nexpect active Shown\nend\n", 1,
+        ScriptCase{"ANumberComparesAsWritten", "if sdk settings WAIT 3\nexpect active Shown\nend\n", 1,
                   {"line 2: expect active Shown"}},
-        BlockCase{"NestedBlocksInsideASkippedOneStaySkipped",
+        ScriptCase{"NestedBlocksInsideASkippedOneStaySkipped",
                   "if sdk settings MEDIATION Admob\nif sdk settings WAIT 3\nexpect active A\nelse\nexpect active B\n"
                   "end\nend\n",
                   0, {}},
-        BlockCase{"ElseOrEndWithoutIfAndAnIfWithoutEndFail", "else\nend\nif sdk settings WAIT 3\n", 3,
+        ScriptCase{"ElseOrEndWithoutIfAndAnIfWithoutEndFail", "else\nend\nif sdk settings WAIT 3\n", 3,
                   {"line 1: else: no open if for it", "line 2: end: no open if for it", "line 3: this if has no end"}},
-        BlockCase{"ASecondElseFails", "if sdk settings WAIT 3\nelse\nelse\nend\n", 1,
+        ScriptCase{"ASecondElseFails", "if sdk settings WAIT 3\nelse\nelse\nend\n", 1,
                   {"line 3: else: no open if for it"}},
-        BlockCase{"AMalformedIfIsAUsageError", "if settings MEDIATION None\nif sdk settings MEDIATION\n", 2,
+        ScriptCase{"AMalformedIfIsAUsageError", "if settings MEDIATION None\nif sdk settings MEDIATION\n", 2,
                   {"usage: if sdk SECTION KEY VALUE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
