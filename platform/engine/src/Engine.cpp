@@ -210,24 +210,37 @@ void Engine::StartNewComponents() {
 void Engine::CallUpdate() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        if (!components_[i].update) continue;
+        Component* c = components_[i].component;
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
         CallHook(*c, "Update", &Component::Update);
+        // The hook may have added components (the vector moved) or destroyed this one.
+        if (components_[i].component == c && c->noUpdate_) components_[i].update = false;
     }
 }
 
 void Engine::CallLateUpdate() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        if (!components_[i].lateUpdate) continue;
+        Component* c = components_[i].component;
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
         CallHook(*c, "LateUpdate", &Component::LateUpdate);
+        if (components_[i].component == c && c->noLateUpdate_) components_[i].lateUpdate = false;
+    }
+}
+
+void Engine::ForgetComponent(Component& c) {
+    if (c.engineIndex_ < components_.size() && components_[c.engineIndex_].component == &c) {
+        components_[c.engineIndex_].component = nullptr;
+        componentsDirty_ = true;
     }
 }
 
 void Engine::CompactComponents() {
     if (!componentsDirty_) return;
-    std::erase(components_, nullptr);
+    std::erase_if(components_, [](const ComponentEntry& e) { return e.component == nullptr; });
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i].component->engineIndex_ = i;
     componentsDirty_ = false;
 }
 
@@ -236,7 +249,7 @@ void Engine::CompactComponents() {
 void Engine::Broadcast(const std::function<void(Component&)>& fn, const char* hook) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = components_[i].component;
         if (!c || c->destroyed_ || !c->awoken_ || !c->ownerRaw_->activeInHierarchy_) continue;
         try {
             fn(*c);
@@ -307,7 +320,8 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::OnComponentAttached(Component& component) {
-    components_.push_back(&component);
+    component.engineIndex_ = components_.size();
+    components_.push_back({&component});
     if (!component.ownerRaw_->activeInHierarchy_) return;
     if (buildDepth_ > 0) {
         pendingWake_.push_back(Ref<Component>(&component));
@@ -480,9 +494,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
     c.destroyed_ = true;
     routines_.StopOwnedBy(&c);
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
-    componentsDirty_ = true;
+    ForgetComponent(c);
     registry_.Remove(c.slot_);
     c.slot_ = RefBase::kNoSlot;
     std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -523,8 +535,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
         GameObject* o = it->Get();
         if (!o) continue;
         for (auto& c : o->components_) {
-            auto found = std::find(components_.begin(), components_.end(), c.get());
-            if (found != components_.end()) *found = nullptr;
+            ForgetComponent(*c);
             registry_.Remove(c->slot_);
             c->slot_ = RefBase::kNoSlot;
         }
@@ -547,7 +558,8 @@ void Engine::DestroyObjectNow(GameObject& object) {
 // --- walks ------------------------------------------------------------------------------------
 
 Ref<Component> Engine::FindFirstComponent(const std::function<bool(Component*)>& match) const {
-    for (Component* c : components_) {
+    for (const ComponentEntry& entry : components_) {
+        Component* c = entry.component;
         if (!c || c->destroyed_ || !c->ownerRaw_->activeInHierarchy_) continue;
         if (match(c)) return Ref<Component>(c);
     }
@@ -555,8 +567,14 @@ Ref<Component> Engine::FindFirstComponent(const std::function<bool(Component*)>&
 }
 
 void Engine::ForEachActiveComponent(const std::function<void(Component*)>& fn) const {
-    const auto copy = components_;
-    for (Component* c : copy) {
+    // By reference, so that what `fn` destroys is skipped, not read after it is freed.
+    std::vector<Ref<Component>> copy;
+    copy.reserve(components_.size());
+    for (const ComponentEntry& entry : components_) {
+        if (entry.component) copy.emplace_back(entry.component);
+    }
+    for (const auto& ref : copy) {
+        Component* c = ref.Get();
         if (!c || c->destroyed_ || !c->ownerRaw_->activeInHierarchy_) continue;
         fn(c);
     }

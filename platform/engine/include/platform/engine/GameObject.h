@@ -44,8 +44,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A class without an Update (LateUpdate) of its own reaches these once; the frame's walk then
+    // leaves the component out, as most components (pictures, texts, buttons) have neither.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -86,6 +88,9 @@ private:
     bool startQueued_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
+    std::size_t engineIndex_ = 0;  // its entry in the engine's list, kept by the engine
 };
 
 // A component that can be switched off on its own.
