@@ -102,6 +102,8 @@ void Engine::DestroyEverything() {
     objects_.clear();
     objectIndex_.clear();
     components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
 }
 
 // --- frame ------------------------------------------------------------------------------------
@@ -208,39 +210,58 @@ void Engine::StartNewComponents() {
 }
 
 void Engine::CallUpdate() {
-    const std::size_t count = components_.size();
+    const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!components_[i].update) continue;
-        Component* c = components_[i].component;
+        Component* c = updaters_[i];
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
         CallHook(*c, "Update", &Component::Update);
-        // The hook may have added components (the vector moved) or destroyed this one.
-        if (components_[i].component == c && c->noUpdate_) components_[i].update = false;
+        // A class that reached the base hook after all has none of its own.
+        if (c->noUpdate_ && i < updaters_.size() && updaters_[i] == c) {
+            updaters_[i] = nullptr;
+            componentsDirty_ = true;
+        }
     }
 }
 
 void Engine::CallLateUpdate() {
-    const std::size_t count = components_.size();
+    const std::size_t count = lateUpdaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!components_[i].lateUpdate) continue;
-        Component* c = components_[i].component;
+        Component* c = lateUpdaters_[i];
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
         CallHook(*c, "LateUpdate", &Component::LateUpdate);
-        if (components_[i].component == c && c->noLateUpdate_) components_[i].lateUpdate = false;
+        if (c->noLateUpdate_ && i < lateUpdaters_.size() && lateUpdaters_[i] == c) {
+            lateUpdaters_[i] = nullptr;
+            componentsDirty_ = true;
+        }
     }
 }
 
+namespace {
+
+void Unlist(std::vector<Component*>& list, std::size_t index, const Component& c) {
+    if (index < list.size() && list[index] == &c) list[index] = nullptr;
+}
+
+// Drops the null entries and tells each component where it now stands.
+void Compact(std::vector<Component*>& list, std::size_t Component::*index) {
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->*index = i;
+}
+
+}  // namespace
+
 void Engine::ForgetComponent(Component& c) {
-    if (c.engineIndex_ < components_.size() && components_[c.engineIndex_].component == &c) {
-        components_[c.engineIndex_].component = nullptr;
-        componentsDirty_ = true;
-    }
+    Unlist(components_, c.engineIndex_, c);
+    Unlist(updaters_, c.updateIndex_, c);
+    Unlist(lateUpdaters_, c.lateUpdateIndex_, c);
+    componentsDirty_ = true;
 }
 
 void Engine::CompactComponents() {
     if (!componentsDirty_) return;
-    std::erase_if(components_, [](const ComponentEntry& e) { return e.component == nullptr; });
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i].component->engineIndex_ = i;
+    Compact(components_, &Component::engineIndex_);
+    Compact(updaters_, &Component::updateIndex_);
+    Compact(lateUpdaters_, &Component::lateUpdateIndex_);
     componentsDirty_ = false;
 }
 
@@ -249,7 +270,7 @@ void Engine::CompactComponents() {
 void Engine::Broadcast(const std::function<void(Component&)>& fn, const char* hook) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i].component;
+        Component* c = components_[i];
         if (!c || c->destroyed_ || !c->awoken_ || !c->ownerRaw_->activeInHierarchy_) continue;
         try {
             fn(*c);
@@ -311,7 +332,9 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     GameObject& ref = *object;
     objectIndex_[&ref] = objects_.size();
     objects_.push_back(std::move(object));
-    ref.transform_ = static_cast<Transform*>(&ref.AttachComponent(std::make_unique<Transform>(), nullptr));
+    auto transform = std::make_unique<Transform>();
+    transform->noUpdate_ = transform->noLateUpdate_ = true;
+    ref.transform_ = static_cast<Transform*>(&ref.AttachComponent(std::move(transform), nullptr));
     ref.scene_ = activeScene_.handle;
     ref.activeInHierarchy_ = true;
     roots_.push_back(Ref<GameObject>(&ref));
@@ -321,7 +344,15 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 
 void Engine::OnComponentAttached(Component& component) {
     component.engineIndex_ = components_.size();
-    components_.push_back({&component});
+    components_.push_back(&component);
+    if (!component.noUpdate_) {
+        component.updateIndex_ = updaters_.size();
+        updaters_.push_back(&component);
+    }
+    if (!component.noLateUpdate_) {
+        component.lateUpdateIndex_ = lateUpdaters_.size();
+        lateUpdaters_.push_back(&component);
+    }
     if (!component.ownerRaw_->activeInHierarchy_) return;
     if (buildDepth_ > 0) {
         pendingWake_.push_back(Ref<Component>(&component));
@@ -558,8 +589,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
 // --- walks ------------------------------------------------------------------------------------
 
 Ref<Component> Engine::FindFirstComponent(const std::function<bool(Component*)>& match) const {
-    for (const ComponentEntry& entry : components_) {
-        Component* c = entry.component;
+    for (Component* c : components_) {
         if (!c || c->destroyed_ || !c->ownerRaw_->activeInHierarchy_) continue;
         if (match(c)) return Ref<Component>(c);
     }
@@ -570,8 +600,8 @@ void Engine::ForEachActiveComponent(const std::function<void(Component*)>& fn) c
     // By reference, so that what `fn` destroys is skipped, not read after it is freed.
     std::vector<Ref<Component>> copy;
     copy.reserve(components_.size());
-    for (const ComponentEntry& entry : components_) {
-        if (entry.component) copy.emplace_back(entry.component);
+    for (Component* c : components_) {
+        if (c) copy.emplace_back(c);
     }
     for (const auto& ref : copy) {
         Component* c = ref.Get();

@@ -9,7 +9,8 @@ namespace Platform {
 
 // --- Component --------------------------------------------------------------------------------
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), noUpdate_(other.noUpdate_), noLateUpdate_(other.noLateUpdate_) {}
 
 Component::~Component() = default;
 

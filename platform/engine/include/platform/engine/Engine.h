@@ -214,15 +214,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<const GameObject*, std::size_t> objectIndex_;
     std::vector<Ref<GameObject>> roots_;
-    // Every component in creation order, with whether the frame's walks still call it: a class
-    // found to have no Update (LateUpdate) of its own drops out of that walk without a look at
-    // the component itself. A gone component leaves a null entry until the next compaction.
-    struct ComponentEntry {
-        Component* component;
-        bool update = true;
-        bool lateUpdate = true;
-    };
-    std::vector<ComponentEntry> components_;
+    // Every component in creation order, and apart the ones whose class has an Update
+    // (LateUpdate) of its own: the frame's walks go through those only. A gone component leaves a
+    // null entry in each until the next compaction.
+    std::vector<Component*> components_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     void ForgetComponent(Component& c);
     bool componentsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;

@@ -90,7 +90,10 @@ private:
     bool destroyed_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
-    std::size_t engineIndex_ = 0;  // its entry in the engine's list, kept by the engine
+    // Its entries in the engine's lists, kept by the engine.
+    std::size_t engineIndex_ = 0;
+    std::size_t updateIndex_ = 0;
+    std::size_t lateUpdateIndex_ = 0;
 };
 
 // A component that can be switched off on its own.
@@ -218,6 +221,9 @@ Ref<T> GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
+    // Known from the type: an object made inactive never reaches the base hooks to say so.
+    raw->noUpdate_ = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    raw->noLateUpdate_ = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     Component::Cloner cloner = nullptr;
     if constexpr (std::is_copy_constructible_v<T>) {
         cloner = [](const Component& c) -> std::unique_ptr<Component> {
