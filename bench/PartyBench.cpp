@@ -1,5 +1,6 @@
 // The party screen as the game ships it: one frame with 8 rooms of 8 dancing clones, their lift
-// tweens and the tap effects running; and one save of a collection of 500 looks.
+// tweens and the tap effects running, over the services with the banner ad showing; and one save
+// of a collection of 500 looks.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "TevoSDK/ads/AdsManager.h"
 #include "content/Game.h"
 #include "game/data/GameData.h"
 #include "game/data/GameManager.h"
@@ -77,6 +79,9 @@ private:
 
 void BM_PartyFrame8Rooms8Clones(benchmark::State& state) {
     PartyWorld world(8, 8);
+    // The services and both ad networks, started and loaded; the screen shows the banner.
+    Plumvale::Content::BuildServices();
+    world.engine().StepSeconds(3);
     Plumvale::GameData::SetTutorialPartyTap(true);
     Plumvale::ScreenPartyMonsters::Open();
     auto screen = Plumvale::ScreenPartyMonsters::InstanceRaw();
@@ -95,6 +100,10 @@ void BM_PartyFrame8Rooms8Clones(benchmark::State& state) {
     world.engine().StepFrame();
     for (auto _ : state) world.engine().StepFrame();
     state.counters["clones"] = static_cast<double>(screen->listCloneCharActive.size());
+    state.counters["banner_shown"] = Tevo::AdsManager::BannerBackground() &&
+                                             Tevo::AdsManager::BannerBackground()->GetGameObject().activeInHierarchy()
+                                         ? 1.0
+                                         : 0.0;
     state.counters["rooms"] = static_cast<double>(screen->scrollCharParty->GetItemCount());
 }
 BENCHMARK(BM_PartyFrame8Rooms8Clones)->Unit(benchmark::kMicrosecond);
