@@ -412,7 +412,7 @@ TEST_F(NativeAdsTest, HideAllWalksACopyAndDropsViewsThatAreGone) {
 
 // --- the managed unit ----------------------------------------------------------------------------
 
-TEST_F(NativeAdsTest, TheManagedUnitDrawsIntoItsBannerUnderTheAdCanvas) {
+TEST_F(NativeAdsTest, TheManagedUnitDrawsIntoItsBannerUnderTheAdCanvasAndRefreshesOnlyWhileShown) {
     Start();
     auto* unit = admob->GetNativeBy("managed");
     ASSERT_NE(unit, nullptr);
@@ -420,28 +420,42 @@ TEST_F(NativeAdsTest, TheManagedUnitDrawsIntoItsBannerUnderTheAdCanvas) {
     ASSERT_TRUE(unit->NativeObject()) << "its view was made on the main thread";
     EXPECT_EQ(unit->NativeObject()->GetGameObject().name(), "NativeBannerPortrait");
     EXPECT_FALSE(unit->NativeObject()->GetGameObject().activeSelf());
+    const auto headline = unit->NativeObject()->adHeadline->GetComponent<Text>();
 
+    // Never shown: the show asks for an ad and fills it when it arrives.
     AdsManager::Native::Show("managed");
     EXPECT_TRUE(HasLine("AdmobManager:Native:managed: Native ad is not ready yet"));
     EXPECT_TRUE(camera->activeSelf());
     AdsManager::Native::Show("managed");
     EXPECT_TRUE(HasLine("AdmobManager:Native:managed: Native ad ad was shown before"));
     Seconds(0.5);
-    const auto headline = unit->NativeObject()->adHeadline->GetComponent<Text>();
-    EXPECT_EQ(headline->text, "Plumvale Friends") << "an ad that arrives while shown is filled";
+    EXPECT_EQ(headline->text, "Plumvale Friends");
     EXPECT_EQ(Loads(), Texts{"id-managed"});
-    Seconds(31);
+    Seconds(30);
     EXPECT_EQ(Loads().size(), 2u) << "the next load TimeRefresh after the fill, while shown";
 
+    // Hidden before its refresh delay ends: no load.
     AdsManager::Native::HideAll();
     EXPECT_FALSE(unit->NativeObject()->GetGameObject().activeSelf());
     EXPECT_FALSE(camera->activeSelf());
     Seconds(31);
-    EXPECT_EQ(Loads().size(), 2u) << "a hidden unit makes no load when its delay ends";
+    EXPECT_EQ(Loads().size(), 2u);
+
+    // A waiting ad is filled at the show; soon after, a show finds nothing and asks for nothing.
+    headline->text.clear();
+    AdsManager::Native::Load("managed");
+    Seconds(0.5);
+    ASSERT_TRUE(unit->IsLoaded());
     AdsManager::Native::Show("managed");
-    Frames(1);
     EXPECT_EQ(headline->text, "Plumvale Friends");
-    EXPECT_EQ(Registrations().size(), 12u) << "the waiting ad was filled at the show";
+    AdsManager::Native::Hide("managed");
+    Seconds(5);
+    AdsManager::Native::Show("managed");
+    AdsManager::Native::Hide("managed");
+    EXPECT_EQ(Loads().size(), 3u);
+    Seconds(31);
+    AdsManager::Native::Show("managed");
+    EXPECT_EQ(Loads().size(), 4u) << "more than TimeRefresh since the last filled show: a load at once";
 }
 
 TEST_F(NativeAdsTest, TheManagedUnitReportsItsFunnel) {
