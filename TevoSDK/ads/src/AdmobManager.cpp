@@ -13,8 +13,8 @@
 #include "TevoSDK/Timer.h"
 #include "TevoSDK/ads/AdmobBanner.h"
 #include "TevoSDK/ads/AdmobNative.h"
-#include "TevoSDK/ads/NativeAdAdmob.h"
 #include "TevoSDK/ads/AdmobUnits.h"
+#include "TevoSDK/ads/NativeAdAdmob.h"
 #include "TevoSDK/ads/TevoVortaPlugin.h"
 #include "platform/engine/Time.h"
 

@@ -13,6 +13,7 @@
 #include "TevoSDK/ads/AdmobNative.h"
 #include "TevoSDK/ads/AdsManager.h"
 #include "TevoSDK/ads/NativeAdAdmob.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/sdk/Admob.h"
@@ -456,6 +457,17 @@ TEST_F(NativeAdsTest, TheManagedUnitDrawsIntoItsBannerUnderTheAdCanvasAndRefresh
     Seconds(31);
     AdsManager::Native::Show("managed");
     EXPECT_EQ(Loads().size(), 4u) << "more than TimeRefresh since the last filled show: a load at once";
+}
+
+TEST_F(NativeAdsTest, TheFacadeHandsOutTheLandscapeBannerTemplateOnlyWhenTheScreenMayTurnToLandscape) {
+    Start();
+    EXPECT_EQ(AdsManager::NativeBannerTemplate().path(), "Ads/NativeBannerPortrait");
+    Device::Get().autorotateToLandscapeRight = true;
+    EXPECT_EQ(AdsManager::NativeBannerTemplate().path(), "Ads/NativeBannerLandscape");
+    Device::Get().autorotateToLandscapeRight = false;
+    Device::Get().autorotateToLandscapeLeft = true;
+    EXPECT_EQ(AdsManager::NativeBannerTemplate().path(), "Ads/NativeBannerLandscape");
+    EXPECT_TRUE(AdsManager::TextureNoAdIcon() == fallback);
 }
 
 TEST_F(NativeAdsTest, TheManagedUnitReportsItsFunnel) {
