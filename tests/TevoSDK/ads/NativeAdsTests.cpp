@@ -398,16 +398,19 @@ TEST_F(NativeAdsTest, HideAllWalksACopyAndDropsViewsThatAreGone) {
 
     std::vector<View> spawned;
     for (auto& v : views) {
+        // Enough new views to make the list grow while it is walked.
         v.root->AddComponent<SpawnOnDisable>()->onDisable = [&spawned] {
-            spawned.push_back(MakeView("manual"));
-            spawned.back().native->LoadAd();
+            for (int i = 0; i < 3; ++i) {
+                spawned.push_back(MakeView("manual"));
+                spawned.back().native->LoadAd();
+            }
         };
     }
     AdsManager::Native::HideAll();
     for (const auto& v : views) EXPECT_FALSE(v.root->activeSelf());
-    EXPECT_EQ(spawned.size(), 4u);
+    EXPECT_EQ(spawned.size(), 12u);
     const auto& listed = admob->NativeAdCustomList();
-    EXPECT_EQ(listed.size(), 8u) << "the four views, the four they placed, and no ref of a view that is gone";
+    EXPECT_EQ(listed.size(), 16u) << "the four views, the twelve they placed, and no ref of a view that is gone";
     EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const Ref<Component>& v) { return static_cast<bool>(v); }));
 }
 
