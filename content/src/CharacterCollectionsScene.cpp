@@ -10,6 +10,7 @@
 
 #include "TevoSDK/TevoSDK.h"
 #include "content/Game.h"
+#include "content/NativeAds.h"
 #include "framework/UIGrid.h"
 #include "game/common/ProcessBar.h"
 #include "game/data/GameManager.h"
@@ -75,12 +76,7 @@ Ref<GameObject> BuildRoomCell(const Ref<GameObject>& parent, const std::shared_p
     auto border = cell->border->AddComponent<Image>();
     border->sprite = "room_border";
     border->raycastTarget = false;
-    cell->PrefNativeAds = Template("UI/NativeAdRoom", [] {
-        auto view = GameObject::Create("NativeAdRoom");
-        view->AddComponent<Image>()->sprite = "native_ad_frame";
-        Label(view, "AdLabel", "AD");
-        return view;
-    });
+    cell->PrefNativeAds = NativeAdViewTemplate("UI/NativeAdRoom", "NativeAdRoom", "native_collection");
     go->AddComponent<RoomCellName>();
     return go;
 }
@@ -177,12 +173,7 @@ void BuildCharacterCollections() {
     grid->cellSize = {240.f, 240.f};
     grid->col = 4;
     list->itemTemplate = BuildRoomCell(listObject, monster)->GetComponent<CharacterCollectionItem>();
-    list->nativeAd = Template("UI/NativeAdTile", [] {
-        auto tile = GameObject::Create("NativeAdTile");
-        tile->AddComponent<Image>()->sprite = "native_ad_frame";
-        Label(tile, "AdLabel", "AD");
-        return tile;
-    });
+    list->nativeAd = NativeAdViewTemplate("UI/NativeAdTile", "NativeAdTile", "native_collection");
     list->panel = panel;
     panel->panelListCharacter = list;
 

@@ -15,6 +15,7 @@
 #include "content/Game.h"
 #include "framework/UIElement.h"
 #include "framework/UIGrid.h"
+#include "content/NativeAds.h"
 #include "game/ads/NativeAdsPreload.h"
 #include "game/common/AudioManager.h"
 #include "game/common/ProcessBar.h"
@@ -286,15 +287,6 @@ Ref<GameObject> BuildFoodCell() {
     return go;
 }
 
-// A native ad placeholder view; the ad layer fills the views it knows.
-Template NativeAdTemplate(std::string path, std::string name) {
-    return Template(std::move(path), [name] {
-        auto go = GameObject::Create(name);
-        go->AddComponent<Image>()->sprite = "native_ad_frame";
-        Label(go, "AdLabel", "AD");
-        return go;
-    });
-}
 
 Template MysteryBoxTemplate() {
     return Template("UI/MysteryBox", [] {
@@ -750,8 +742,8 @@ void BuildGameplay() {
     auto preloadObject = Child(canvas, "NativeAdsPreload");
     auto preload = preloadObject->AddComponent<NativeAdsPreload>();
     preload->ContainNative = Hidden(preloadObject, "ContainNative")->transformRef();
-    preload->prefNativeCharacter = NativeAdTemplate("UI/NativeAdCharacter", "NativeAdCharacter");
-    preload->prefNativeFood = NativeAdTemplate("UI/NativeAdFood", "NativeAdFood");
+    preload->prefNativeCharacter = NativeAdViewTemplate("UI/NativeAdCharacter", "NativeAdCharacter", "native_monster");
+    preload->prefNativeFood = NativeAdViewTemplate("UI/NativeAdFood", "NativeAdFood", "native_food");
 
     // One coin-gift event asset; the controller hands it to the select popup's box at start.
     controller->onClaimCoinEffect = std::make_shared<GameEvent<>>();

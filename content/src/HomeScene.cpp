@@ -11,6 +11,7 @@
 
 #include "content/Assets.h"
 #include "content/Game.h"
+#include "content/NativeAds.h"
 #include "game/ads/NativeAdsPreload.h"
 #include "game/data/SkeletonAddressable.h"
 #include "game/data/VariablesAddressBook.h"
@@ -110,15 +111,6 @@ void InitPartyTutorial(const Ref<GameObject>& overlay, std::function<void()> onT
     tutorial->InitTutorial(std::move(onTap));
 }
 
-// A native ad placeholder view; the ad layer fills the views it knows.
-Template NativeAdTemplate(std::string path, std::string name) {
-    return Template(std::move(path), [name] {
-        auto go = GameObject::Create(name);
-        go->AddComponent<Image>()->sprite = "native_ad_frame";
-        Label(go, "AdLabel", "AD");
-        return go;
-    });
-}
 
 }  // namespace
 
@@ -138,8 +130,8 @@ void BuildHome() {
     auto preloadObject = Child(canvas, "NativeAdsPreload");
     auto preload = preloadObject->AddComponent<NativeAdsPreload>();
     preload->ContainNative = Hidden(preloadObject, "ContainNative")->transformRef();
-    preload->prefNativeCharacter = NativeAdTemplate("UI/NativeAdCharacter", "NativeAdCharacter");
-    preload->prefNativeFood = NativeAdTemplate("UI/NativeAdFood", "NativeAdFood");
+    preload->prefNativeCharacter = NativeAdViewTemplate("UI/NativeAdCharacter", "NativeAdCharacter", "native_monster");
+    preload->prefNativeFood = NativeAdViewTemplate("UI/NativeAdFood", "NativeAdFood", "native_food");
 
     auto ui = Child(canvas, "HomeUI");
     auto play = MakeButton(ui, "BtnPlayGame", "Play", {0.f, -600.f});

@@ -8,6 +8,7 @@
 
 #include "TevoSDK/TevoSDK.h"
 #include "content/Game.h"
+#include "content/NativeAds.h"
 #include "game/common/AudioManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
@@ -77,14 +78,6 @@ Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::str
     return button;
 }
 
-Template NativeViewTemplate(std::string path, std::string name) {
-    return Template(std::move(path), [name] {
-        auto go = GameObject::Create(name);
-        go->AddComponent<Image>()->sprite = "native_ad_frame";
-        Label(go, "AdLabel", "AD");
-        return go;
-    });
-}
 
 // The parts both cells share: the content holder with the name, the three buttons and the tick.
 template <class Cell>
@@ -130,7 +123,7 @@ Ref<GameObject> BuildThemePicker() {
     BuildCellParts(cellObject, *cell, cell->txtThemeName);
     cell->imgIconTheme = Picture(cell->ContainItem, "Icon", "", {0.f, 100.f});
     cell->imgIconTheme->raycastTarget = false;
-    cell->prefNativeAdsTheme = NativeViewTemplate("UI/NativeAdTheme", "NativeAdTheme");
+    cell->prefNativeAdsTheme = NativeAdViewTemplate("UI/NativeAdTheme", "NativeAdTheme", "native_party_theme");
     cellObject->AddComponent<PickerCellNames<ItemTheme>>()->prefix = "Theme";
 
     auto list = BuildList(root, cellObject);
@@ -158,7 +151,7 @@ Ref<GameObject> BuildMusicPicker() {
     BuildCellParts(cellObject, *cell, cell->txtMusicName);
     cell->imgIconMusic = Picture(cell->ContainItem, "Icon", "icon_music_note", {0.f, 100.f});
     cell->imgIconMusic->raycastTarget = false;
-    cell->prefNativeAdsMusic = NativeViewTemplate("UI/NativeAdMusic", "NativeAdMusic");
+    cell->prefNativeAdsMusic = NativeAdViewTemplate("UI/NativeAdMusic", "NativeAdMusic", "native_party_music");
     cellObject->AddComponent<PickerCellNames<ItemMusic>>()->prefix = "Music";
 
     auto list = BuildList(root, cellObject);

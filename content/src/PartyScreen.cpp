@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CellBinding.h"
+#include "content/NativeAds.h"
 #include "content/PartyPickers.h"
 #include "PartyContent.h"
 #include "SceneBuilding.h"
@@ -73,13 +74,7 @@ Ref<GameObject> BuildSlot() {
     return go;
 }
 
-Ref<GameObject> BuildNativeAdRoom() {
-    auto go = GameObject::Create("NativeAdRoom");
-    go->transform().sizeDelta = {200.f, 200.f};
-    go->AddComponent<Image>()->sprite = "native_ad_frame";
-    Label(go, "AdLabel", "AD");
-    return go;
-}
+Ref<GameObject> BuildNativeAdRoom() { return BuildNativeAdView("NativeAdRoom", "native_party_room", {200.f, 200.f}); }
 
 // One room of the strip: the base monster idling, the gift notice and the selection border.
 Ref<GameObject> BuildRoomCell() {

@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "AdCanvas.h"
+#include "content/NativeAds.h"
 
 #include "TevoSDK/ATTrackingManager.h"
 #include "TevoSDK/AnalyticsManager.h"
@@ -58,6 +59,7 @@ Platform::Ref<Platform::GameObject> BuildServices() {
     manager->ironsourceManager = ironsource;
     manager->applovinManager = applovin;
     BuildAdCanvas(ads, *manager);
+    WireNativeAds(*manager);
     return go;
 }
 

@@ -12,7 +12,9 @@
 #include "TevoSDK/TevoLogger.h"
 #include "TevoSDK/Timer.h"
 #include "TevoSDK/ads/AdmobBanner.h"
+#include "TevoSDK/ads/AdmobNative.h"
 #include "TevoSDK/ads/AdmobUnits.h"
+#include "TevoSDK/ads/NativeAdAdmob.h"
 #include "TevoSDK/ads/TevoVortaPlugin.h"
 #include "platform/engine/Time.h"
 
@@ -107,6 +109,12 @@ void AdmobManager::InitAdUnit() {
     std::vector<std::shared_ptr<RewardedVideo>> videos;
     for (const auto& record : DataSdkManager::ADMOB_REWARD_UNIT()) videos.push_back(std::make_shared<RewardedVideo>(this, &record));
     videoAdList_ = std::move(videos);
+    // Native records of size None get no unit; NativeCustom records belong to the scene views.
+    std::vector<std::shared_ptr<Native>> natives;
+    for (const auto& record : DataSdkManager::ADMOB_NATIVE_UNIT()) {
+        if (record.size != AdUnitSize::None) natives.push_back(Native::Create(this, &record));
+    }
+    nativeAdList_ = std::move(natives);
 }
 
 void AdmobManager::WatingBeforeAutoLoadAdUnit(int seconds) {
@@ -133,6 +141,9 @@ void AdmobManager::AutoLoadAdUnit() {
     }
     for (const auto& unit : std::vector(videoAdList_)) {
         if (unit->IsAutoLoad()) unit->LoadAd(false, 0, nullptr);
+    }
+    for (const auto& unit : std::vector(nativeAdList_)) {
+        if (unit->IsAutoLoad()) unit->LoadAd();
     }
     TevoLogger::Log("AdmobManager: AdUnit start load");
 }
@@ -272,28 +283,57 @@ float AdmobManager::GetAdaptiveBannerHeight(float widthDp) const {
     return TevoVortaPlugin::GetAdmobAdaptiveBannerHeight(sane ? static_cast<std::int32_t>(widthDp) : -1);
 }
 
-// --- natives: no units yet ---------------------------------------------------------------------
+// --- natives -------------------------------------------------------------------------------------
+
+AdmobManager::Native* AdmobManager::GetNativeBy(const std::string& name) const { return FindBy(nativeAdList_, name); }
 
 void AdmobManager::LoadNative(const std::string& adName, bool) {
-    if (CheckInitialized("LoadNative")) NoUnit("LoadNative", adName);
+    if (!CheckInitialized("LoadNative")) return;
+    auto* unit = GetNativeBy(adName);
+    if (!unit) return NoUnit("LoadNative", adName);
+    unit->LoadAd();
 }
+
 void AdmobManager::ShowNative(const std::string& adName) {
-    if (CheckInitialized("ShowNative")) NoUnit("ShowNative", adName);
+    if (!CheckInitialized("ShowNative")) return;
+    auto* unit = GetNativeBy(adName);
+    if (!unit) return NoUnit("ShowNative", adName);
+    unit->ShowAd();
 }
+
 void AdmobManager::HideNative(const std::string& adName) {
-    if (CheckInitialized("HideNative")) NoUnit("HideNative", adName);
+    if (!CheckInitialized("HideNative")) return;
+    auto* unit = GetNativeBy(adName);
+    if (!unit) return NoUnit("HideNative", adName);
+    unit->HideAd();
+}
+
+void AdmobManager::HideAllNative() {
+    std::erase_if(nativeAdCustomList_, [](const Ref<Platform::Component>& v) { return !v; });
+    for (const auto& unit : std::vector(nativeAdList_)) unit->HideAd();
+    // A copy: hiding a view may register or unregister views.
+    for (const auto& view : std::vector(nativeAdCustomList_)) {
+        try {
+            if (const auto native = view.As<NativeAdAdmob>()) native->HideAd();
+        } catch (const std::exception& e) {
+            TevoLogger::LogException(e);
+        } catch (...) {
+        }
+    }
 }
 
 void AdmobManager::RegisterNativeAdCustom(Ref<Platform::Component> view) {
     if (!view) return;
+    // Views destroyed without unregistering (never woken) leave dead refs behind.
+    std::erase_if(nativeAdCustomList_, [](const Ref<Platform::Component>& v) { return !v; });
     const bool listed = std::any_of(nativeAdCustomList_.begin(), nativeAdCustomList_.end(),
                                     [&](const Ref<Platform::Component>& v) { return v.Get() == view.Get(); });
     if (!listed) nativeAdCustomList_.push_back(view);
+    if (const auto native = view.As<NativeAdAdmob>()) native->SetContext(this);
 }
 
 void AdmobManager::UnregisterNativeAdCustom(Ref<Platform::Component> view) {
-    if (!view) return;
-    std::erase_if(nativeAdCustomList_, [&](const Ref<Platform::Component>& v) { return v.Get() == view.Get(); });
+    std::erase_if(nativeAdCustomList_, [&](const Ref<Platform::Component>& v) { return !v || (view && v.Get() == view.Get()); });
 }
 
 // --- interstitial ------------------------------------------------------------------------------

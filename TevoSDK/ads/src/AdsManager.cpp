@@ -10,6 +10,7 @@
 #include "TevoSDK/RemoteConfig.h"
 #include "TevoSDK/TevoLogger.h"
 #include "TevoSDK/TevoSDK.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -216,6 +217,18 @@ Ref<Platform::GameObject> AdsManager::TevoCanvasCamera() {
 Ref<Tevo::BannerBackground> AdsManager::BannerBackground() {
     const auto self = Instance();
     return self ? self->bannerBackground : Ref<Tevo::BannerBackground>();
+}
+
+Ref<Platform::Texture2D> AdsManager::TextureNoAdIcon() {
+    const auto self = Instance();
+    return self ? self->textureNoAdIcon : Ref<Platform::Texture2D>();
+}
+Platform::Template AdsManager::NativeBannerTemplate() {
+    const auto self = Instance();
+    if (!self) return {};
+    const auto& device = Platform::Device::Get();
+    const bool landscape = device.autorotateToLandscapeLeft || device.autorotateToLandscapeRight;
+    return landscape ? self->nativeBannerLandscape : self->nativeBannerPortrait;
 }
 
 std::function<void()> AdsManager::OnRewardShowDone() {

@@ -25,6 +25,8 @@ struct State {
     // Shared with every ad, which may outlive the engine's statics at shutdown.
     std::shared_ptr<int> loaded = std::make_shared<int>(0);
     std::shared_ptr<int> views = std::make_shared<int>(0);
+    // The native ads handed out and not destroyed; an ad reaches it through a weak handle.
+    std::shared_ptr<std::vector<std::shared_ptr<NativeAd>>> natives = std::make_shared<std::vector<std::shared_ptr<NativeAd>>>();
     std::uint64_t responses = 0;
 };
 
@@ -50,7 +52,8 @@ void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
     s.RejectUnknown({"fill", "load_seconds", "load_error", "load_never_answers", "load_answers_null", "show_seconds",
                      "show_error", "fail_then_close", "reward", "reward_seconds", "reward_twice", "reward_type",
                      "reward_amount", "click", "paid_micros", "currency", "paid_missing", "ad_source",
-                     "adapter_responses", "refresh_seconds"});
+                     "adapter_responses", "refresh_seconds", "icon", "headline", "body", "cta", "adchoices", "advertiser",
+                     "register_fails"});
     s.Bool("fill", f.fill);
     s.Seconds("load_seconds", f.loadSeconds);
     ReadError(s, "load_error", f.loadError);
@@ -71,13 +74,30 @@ void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
     s.Text("ad_source", f.adSource);
     s.TextList("adapter_responses", f.adapterResponses);
     s.Seconds("refresh_seconds", f.refreshSeconds);
+    s.Text("icon", f.icon);
+    s.Text("headline", f.headline);
+    s.Text("body", f.body);
+    s.Text("cta", f.callToAction);
+    s.Text("adchoices", f.adChoices);
+    s.Text("advertiser", f.advertiser);
+    std::vector<std::string> fails;
+    if (s.TextList("register_fails", fails)) {
+        const std::vector<std::string> known{"icon", "headline", "body", "cta", "adchoices", "advertiser"};
+        const bool ok = std::all_of(fails.begin(), fails.end(),
+                                    [&](const std::string& n) { return std::find(known.begin(), known.end(), n) != known.end(); });
+        if (ok) {
+            f.registerFails = std::move(fails);
+        } else {
+            s.Reject("register_fails", "must list only icon, headline, body, cta, adchoices, advertiser");
+        }
+    }
 }
 
 void ApplyFile(Behaviour& b) {
     const auto section = SdkConfig::Get().Reader("admob", kSdk);
     if (!section) return;
     section->RejectUnknown({"init_seconds", "init_fails", "adapters", "interstitial", "rewarded", "app_open", "banner", "mrec",
-                             "units"});
+                             "native", "units"});
     section->Seconds("init_seconds", b.initSeconds);
     section->Bool("init_fails", b.initFails);
     if (const auto adapters = section->Object("adapters")) {
@@ -90,7 +110,8 @@ void ApplyFile(Behaviour& b) {
         }
         if (ok) b.adapters = std::move(read);
     }
-    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen, AdFormat::Banner, AdFormat::Mrec}) {
+    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen, AdFormat::Banner, AdFormat::Mrec,
+                                   AdFormat::Native}) {
         if (const auto f = section->Object(ToString(format))) ReadFormat(*f, b.formats[format]);
     }
     if (const auto units = section->Object("units")) {
@@ -155,6 +176,7 @@ const char* ToString(AdFormat format) {
         case AdFormat::AppOpen: return "app_open";
         case AdFormat::Banner: return "banner";
         case AdFormat::Mrec: return "mrec";
+        case AdFormat::Native: return "native";
     }
     return "interstitial";
 }
@@ -191,6 +213,7 @@ bool MobileAds::RaiseAdEventsOnMainThread() { return S().mainThreadEvents; }
 bool MobileAds::IsInitialized() { return S().initialized; }
 int MobileAds::LoadedAdCount() { return *S().loaded; }
 int MobileAds::BannerViewCount() { return *S().views; }
+int MobileAds::LiveNativeAdCount() { return static_cast<int>(S().natives->size()); }
 
 void MobileAds::Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete) {
     State& s = S();
@@ -507,6 +530,132 @@ void BannerView::Destroy() {
     visible_ = false;
     --*views_;
     Record("banner_view", "destroyed");
+}
+
+// --- native ads ----------------------------------------------------------------------------------
+
+namespace {
+
+// A tiny image of the given name, as the SDK downloads the ad's assets before it answers.
+Ref<Texture2D> Image(const std::string& name) {
+    if (name.empty()) return {};
+    return Texture2D::LoadImage(std::string("\x89PNG\r\n\x1a\n", 8) + name, name);
+}
+
+void RecordPaid(const char* format, const std::string& adUnitId, const std::optional<AdValue>& value) {
+    Recorder::Get().Add(kBackend, "paid", format,
+                        {{"ad_unit_id", adUnitId},
+                         {"value_micros", value ? value->valueMicros : std::int64_t{0}},
+                         {"currency", value ? value->currencyCode : std::string()},
+                         {"precision", std::int64_t{value ? value->precision : 0}}});
+}
+
+}  // namespace
+
+const char* ToString(NativeAsset asset) {
+    switch (asset) {
+        case NativeAsset::Icon: return "icon";
+        case NativeAsset::Headline: return "headline";
+        case NativeAsset::Body: return "body";
+        case NativeAsset::CallToAction: return "cta";
+        case NativeAsset::AdChoices: return "adchoices";
+        case NativeAsset::Advertiser: return "advertiser";
+    }
+    return "icon";
+}
+
+NativeAd::NativeAd(Key, std::string adUnitId, ResponseInfo info, const FormatBehaviour& behaviour, std::weak_ptr<AdLoader> loader)
+    : adUnitId_(std::move(adUnitId)),
+      responseInfo_(std::move(info)),
+      behaviour_(behaviour),
+      loader_(std::move(loader)),
+      icon_(Image(behaviour.icon)),
+      adChoices_(Image(behaviour.adChoices)),
+      headline_(behaviour.headline),
+      body_(behaviour.body),
+      callToAction_(behaviour.callToAction),
+      advertiser_(behaviour.advertiser) {}
+
+// The textures go with the engine; only Destroy frees them early.
+NativeAd::~NativeAd() = default;
+
+void NativeAd::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    registered_.clear();
+    Texture2D::Destroy(icon_);
+    Texture2D::Destroy(adChoices_);
+    icon_ = {};
+    adChoices_ = {};
+    Recorder::Get().Add(kBackend, "native_ad", "destroyed", {{"ad_unit_id", adUnitId_}});
+    // Last: the list may hold the only other handle on this ad.
+    const auto keep = shared_from_this();
+    auto& live = *S().natives;
+    std::erase_if(live, [this](const std::shared_ptr<NativeAd>& ad) { return ad.get() == this; });
+}
+
+Ref<GameObject> NativeAd::Registered(NativeAsset asset) const {
+    const auto it = registered_.find(asset);
+    return it == registered_.end() ? Ref<GameObject>() : it->second;
+}
+
+bool NativeAd::Register(NativeAsset asset, const Ref<GameObject>& object) {
+    const char* name = ToString(asset);
+    const auto& fails = behaviour_.registerFails;
+    const bool ok = !destroyed_ && object && std::find(fails.begin(), fails.end(), name) == fails.end();
+    Recorder::Get().Add(kBackend, "native_register", name,
+                        {{"ad_unit_id", adUnitId_}, {"result", std::string(ok ? "ok" : "refused")}});
+    if (!ok) return false;
+    registered_[asset] = object;
+    if (!impressed_) {
+        impressed_ = true;
+        detail::Deliver(0.0, [weak = weak_from_this()] {
+            if (const auto self = weak.lock(); self && !self->destroyed_) self->Impress();
+        });
+    }
+    return true;
+}
+
+void NativeAd::Impress() {
+    Recorder::Get().Add(kBackend, "ad_event", "impression", {{"format", std::string("native")}, {"ad_unit_id", adUnitId_}});
+    if (const auto loader = loader_.lock()) loader->OnNativeAdImpression.Invoke();
+    if (destroyed_) return;
+    std::optional<AdValue> value;
+    if (!behaviour_.paidMissing) value = AdValue{behaviour_.paidMicros, behaviour_.currency, 3};
+    RecordPaid("native", adUnitId_, value);
+    OnPaidEvent.Invoke(value);
+}
+
+AdLoader::AdLoader(Key, std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+
+std::shared_ptr<AdLoader> AdLoader::Create(const std::string& adUnitId) { return std::make_shared<AdLoader>(Key{}, adUnitId); }
+
+void AdLoader::LoadAd(const AdRequest& request) {
+    (void)request;
+    const FormatBehaviour& f = S().behaviour.For(AdFormat::Native, adUnitId_);
+    Recorder::Get().Add(kBackend, "load", "native", {{"ad_unit_id", adUnitId_}});
+    if (f.loadNeverAnswers) return;
+    const std::optional<AdError> error = LoadErrorOf(f);
+    const double seconds = f.loadSeconds;
+    // The SDK holds the loader until it has answered.
+    detail::Deliver(seconds, [self = shared_from_this(), error, seconds, copy = f] {
+        RecordParams params{{"format", std::string("native")}, {"ad_unit_id", self->adUnitId_}, {"duration_ms", Millis(seconds)}};
+        if (error) {
+            params.emplace_back("code", std::int64_t{error->code});
+            params.emplace_back("message", error->message);
+            Recorder::Get().Add(kBackend, "load_result", "failed", std::move(params));
+            LoadAdError loadError;
+            static_cast<AdError&>(loadError) = *error;
+            loadError.responseInfo = Response(copy, false, error);
+            self->OnAdFailedToLoad.Invoke(loadError);
+            return;
+        }
+        Recorder::Get().Add(kBackend, "load_result", "loaded", std::move(params));
+        auto ad = std::make_shared<NativeAd>(NativeAd::Key{}, self->adUnitId_, Response(copy, true, std::nullopt), copy,
+                                             std::weak_ptr<AdLoader>(self));
+        S().natives->push_back(ad);
+        self->OnNativeAdLoaded.Invoke(std::move(ad));
+    });
 }
 
 }  // namespace Platform::Sdk::Admob

@@ -5,7 +5,7 @@
 // the unit of that name. It also owns the helpers every AdMob unit uses for its funnel events,
 // its load information texts and its revenue record.
 //
-// Managed native units are not built yet: their entry points find no unit.
+// Scene native views (NativeAdAdmob) register themselves; the list drops views that are gone.
 
 #include <memory>
 #include <optional>
@@ -25,6 +25,7 @@ public:
     class Interstitial;
     class RewardedVideo;
     class Banner;
+    class Native;
 
     static constexpr const char* kAdPlatform = "AdmobMediation";
     static constexpr const char* kDefaultAdSource = "Not Detected";
@@ -80,12 +81,18 @@ public:
     void LoadNative(const std::string& adName, bool isAutoShow) override;
     void ShowNative(const std::string& adName) override;
     void HideNative(const std::string& adName) override;
-    void HideAllNative() override {}
+    // Hides every managed unit, then every registered scene view; a view that fails to hide does
+    // not stop the others.
+    void HideAllNative() override;
 
     // Lookups: the first unit for the empty name, else the first whose record name is `name`
     // (exact); nullptr when there is none.
     Interstitial* GetInterstitialBy(const std::string& name) const;
     RewardedVideo* GetRewardedVideoBy(const std::string& name) const;
+    Native* GetNativeBy(const std::string& name) const;
+    // The registered scene views, as held (a view gone since the last registration change may
+    // still be listed until the next one).
+    const std::vector<Platform::Ref<Platform::Component>>& NativeAdCustomList() const { return nativeAdCustomList_; }
     OpenAd* GetOpenAd() const { return openAd_.get(); }
     // Banner lookups over every Banner-type unit (MRECs included): the first whose size is (is not)
     // in `sizes`, and with a non-empty name also whose record name is `name`.
@@ -126,6 +133,7 @@ private:
     std::vector<std::shared_ptr<RewardedVideo>> videoAdList_;
     std::vector<std::shared_ptr<Banner>> bannerAdList_;
     std::vector<std::shared_ptr<Banner>> pausedBannerList_;
+    std::vector<std::shared_ptr<Native>> nativeAdList_;
     std::vector<Platform::Ref<Platform::Component>> nativeAdCustomList_;
 };
 

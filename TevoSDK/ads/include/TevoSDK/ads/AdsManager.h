@@ -22,6 +22,8 @@
 #include "TevoSDK/ads/BannerBackground.h"
 #include "TevoSDK/ads/PlayLoading.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/ui/Texture.h"
 
 namespace Tevo {
 
@@ -41,6 +43,11 @@ public:
     Platform::Ref<Platform::GameObject> tevoCanvasCamera;
     // The strip behind AdMob banners; the banner routers switch its object.
     Platform::Ref<Tevo::BannerBackground> bannerBackground;
+    // The managed native units' view templates (NativeAdBanner), and the picture a native ad
+    // without an icon shows.
+    Platform::Template nativeBannerLandscape;
+    Platform::Template nativeBannerPortrait;
+    Platform::Ref<Platform::Texture2D> textureNoAdIcon;
 
     // Fixed at creation from the settings.
     bool isUseAdmob = false;
@@ -82,6 +89,10 @@ public:
     static Platform::Ref<Platform::Transform> TevoCanvasUI();
     static Platform::Ref<Platform::GameObject> TevoCanvasCamera();
     static Platform::Ref<Tevo::BannerBackground> BannerBackground();
+    static Platform::Ref<Platform::Texture2D> TextureNoAdIcon();
+    // The landscape template when the screen may autorotate to either landscape orientation,
+    // else the portrait one; empty without a facade.
+    static Platform::Template NativeBannerTemplate();
 
     // Banner strip height in canvas units: the network's banner height in dp as pixels, plus the
     // bottom safe-area inset unless ignoreSafeY, at most 15 % of the screen, over scaleFactor.

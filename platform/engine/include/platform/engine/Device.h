@@ -20,6 +20,9 @@ struct DeviceState {
     int screenHeight = 1920;
     float dpi = 420.f;
     Rect safeArea{0.f, 0.f, 1080.f, 1920.f};
+    // The orientations the screen may autorotate to (the game is portrait).
+    bool autorotateToLandscapeLeft = false;
+    bool autorotateToLandscapeRight = false;
     int systemMemoryMB = 4096;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::string appVersion = "1.0.5";

@@ -41,7 +41,21 @@
 // "position" or "x_dp" and "y_dp", "width_dp", "height_dp"), "load" (name the format,
 // "ad_unit_id", "collapsible" when the request has that extra), "load_result", "show" and "hide"
 // (name the format, "ad_unit_id"), "ad_event" ("impression", "clicked", "opened", "closed") and
-// "paid". Native ads are not simulated yet.
+// "paid".
+//
+// Native ads ("native" entries) take from FORMAT: fill, load_seconds, load_error,
+// load_never_answers, paid_micros, currency, paid_missing, ad_source, adapter_responses, and the
+// assets a filled ad carries (an empty text: the ad has no such asset) with the registrations it
+// refuses:
+//            "icon": "sample_icon.png", "headline": "Plumvale Friends", "body": "...",
+//            "cta": "Install", "adchoices": "adchoices.png", "advertiser": "Tevo Games",
+//            "register_fails": ["icon", "headline", "body", "cta", "adchoices", "advertiser"]
+// A loader serves one unit id; each load answers once through the loader's events. The SDK keeps
+// every native ad it handed out until it is destroyed (LiveNativeAdCount). The first successful
+// registration of an ad records its impression and its paid value. Recorded as "load" (name
+// "native", "ad_unit_id"), "load_result", "native_register" (name the asset; "ad_unit_id",
+// "result" "ok" or "refused"), "native_ad" (name "destroyed"; "ad_unit_id"), "ad_event"
+// ("impression") and "paid".
 
 #include <cstdint>
 #include <functional>
@@ -54,11 +68,14 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Texture.h"
 
 namespace Platform::Sdk::Admob {
 
-enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Mrec };
-const char* ToString(AdFormat format);  // "interstitial", "rewarded", "app_open", "banner", "mrec"
+enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Mrec, Native };
+// "interstitial", "rewarded", "app_open", "banner", "mrec", "native"
+const char* ToString(AdFormat format);
 
 struct AdError {
     int code = 0;
@@ -139,6 +156,14 @@ struct FormatBehaviour {
     // The mediation waterfall's other adapters, answered with "no fill" before the one that filled.
     std::vector<std::string> adapterResponses;
     double refreshSeconds = 0.0;  // banner views: the SDK's own reload after each fill; 0 never
+    // Native ads: the assets (an empty text: the ad lacks it) and the refused registrations.
+    std::string icon = "sample_icon.png";
+    std::string headline = "Plumvale Friends";
+    std::string body = "Feed the monsters, collect them all!";
+    std::string callToAction = "Install";
+    std::string adChoices = "adchoices.png";
+    std::string advertiser = "Tevo Games";
+    std::vector<std::string> registerFails;  // asset names, as NativeAsset's ToString
 };
 
 struct Behaviour {
@@ -165,6 +190,8 @@ struct MobileAds {
     static int LoadedAdCount();
     // Banner views created and not destroyed (nor released).
     static int BannerViewCount();
+    // Native ads handed out and not destroyed: the SDK keeps each until its Destroy.
+    static int LiveNativeAdCount();
 };
 
 // One loaded interstitial, rewarded or app-open ad. Handlers added to the events run from the
@@ -309,6 +336,101 @@ private:
     std::uint64_t loads_ = 0;
     std::uint64_t refreshRound_ = 0;
     std::shared_ptr<int> views_;
+};
+
+// --- native ads --------------------------------------------------------------------------------
+
+enum class NativeAsset { Icon, Headline, Body, CallToAction, AdChoices, Advertiser };
+const char* ToString(NativeAsset asset);  // "icon", "headline", "body", "cta", "adchoices", "advertiser"
+
+class AdLoader;
+
+// One loaded native ad: six assets, its response and its paid event. The images are textures the
+// ad owns and frees at Destroy. A registration ties a scene object to an asset (the ad's
+// clickable, reported parts); it fails on a destroyed ad, an empty object or a refusal of the
+// behaviour.
+class NativeAd : public std::enable_shared_from_this<NativeAd> {
+public:
+    ~NativeAd();
+    NativeAd(const NativeAd&) = delete;
+    NativeAd& operator=(const NativeAd&) = delete;
+
+    const std::string& adUnitId() const { return adUnitId_; }
+    // Empty refs when the ad has no such image (or was destroyed).
+    Ref<Texture2D> GetIconTexture() const { return icon_; }
+    Ref<Texture2D> GetAdChoicesLogoTexture() const { return adChoices_; }
+    const std::string& GetHeadlineText() const { return headline_; }
+    const std::string& GetBodyText() const { return body_; }
+    const std::string& GetCallToActionText() const { return callToAction_; }
+    const std::string& GetAdvertiserText() const { return advertiser_; }
+    const ResponseInfo& GetResponseInfo() const { return responseInfo_; }
+
+    bool RegisterIconImageGameObject(const Ref<GameObject>& object) { return Register(NativeAsset::Icon, object); }
+    bool RegisterHeadlineTextGameObject(const Ref<GameObject>& object) { return Register(NativeAsset::Headline, object); }
+    bool RegisterBodyTextGameObject(const Ref<GameObject>& object) { return Register(NativeAsset::Body, object); }
+    bool RegisterCallToActionGameObject(const Ref<GameObject>& object) { return Register(NativeAsset::CallToAction, object); }
+    bool RegisterAdChoicesLogoGameObject(const Ref<GameObject>& object) { return Register(NativeAsset::AdChoices, object); }
+    bool RegisterAdvertiserTextGameObject(const Ref<GameObject>& object) { return Register(NativeAsset::Advertiser, object); }
+    // The object registered for an asset, or an empty ref.
+    Ref<GameObject> Registered(NativeAsset asset) const;
+
+    bool IsDestroyed() const { return destroyed_; }
+    // Frees the images; the ad hears and raises nothing more.
+    void Destroy();
+
+    Event<std::optional<AdValue>> OnPaidEvent;
+
+private:
+    struct Key {};
+    friend class AdLoader;
+
+public:
+    NativeAd(Key, std::string adUnitId, ResponseInfo info, const FormatBehaviour& behaviour, std::weak_ptr<AdLoader> loader);
+
+private:
+    bool Register(NativeAsset asset, const Ref<GameObject>& object);
+    void Impress();
+
+    std::string adUnitId_;
+    ResponseInfo responseInfo_;
+    FormatBehaviour behaviour_;
+    std::weak_ptr<AdLoader> loader_;
+    Ref<Texture2D> icon_;
+    Ref<Texture2D> adChoices_;
+    std::string headline_;
+    std::string body_;
+    std::string callToAction_;
+    std::string advertiser_;
+    std::map<NativeAsset, Ref<GameObject>> registered_;
+    bool impressed_ = false;
+    bool destroyed_ = false;
+};
+
+// The native-ad loader of one unit id. Each LoadAd answers once, later, through OnNativeAdLoaded
+// or OnAdFailedToLoad; the SDK keeps the loader alive until its requests are answered. Offline
+// every load fails with the network error (code 2).
+class AdLoader : public std::enable_shared_from_this<AdLoader> {
+public:
+    static std::shared_ptr<AdLoader> Create(const std::string& adUnitId);
+
+    AdLoader(const AdLoader&) = delete;
+    AdLoader& operator=(const AdLoader&) = delete;
+
+    const std::string& adUnitId() const { return adUnitId_; }
+    void LoadAd(const AdRequest& request);
+
+    Event<std::shared_ptr<NativeAd>> OnNativeAdLoaded;
+    Event<LoadAdError> OnAdFailedToLoad;
+    Event<> OnNativeAdImpression;
+
+private:
+    struct Key {};
+
+public:
+    AdLoader(Key, std::string adUnitId);
+
+private:
+    std::string adUnitId_;
 };
 
 }  // namespace Platform::Sdk::Admob
