@@ -155,6 +155,17 @@ ResponseInfo Response(const FormatBehaviour& f, bool filled, const std::optional
     return info;
 }
 
+// Records a load's failure and gives the error its caller hears, with the waterfall.
+LoadAdError FailedLoad(RecordParams params, const AdError& error, const FormatBehaviour& f) {
+    params.emplace_back("code", std::int64_t{error.code});
+    params.emplace_back("message", error.message);
+    Recorder::Get().Add(kBackend, "load_result", "failed", std::move(params));
+    LoadAdError loadError;
+    static_cast<AdError&>(loadError) = error;
+    loadError.responseInfo = Response(f, false, error);
+    return loadError;
+}
+
 // The error a load meets before looking at fill: the configured one, else offline.
 std::optional<AdError> LoadErrorOf(const FormatBehaviour& f) {
     std::optional<AdError> error = f.loadError;
@@ -272,12 +283,7 @@ void FullScreenAd::Load(AdFormat format, const std::string& adUnitId, const AdRe
             return;
         }
         if (error) {
-            params.emplace_back("code", std::int64_t{error->code});
-            params.emplace_back("message", error->message);
-            Recorder::Get().Add(kBackend, "load_result", "failed", std::move(params));
-            LoadAdError loadError;
-            static_cast<AdError&>(loadError) = *error;
-            loadError.responseInfo = Response(copy, false, error);
+            const LoadAdError loadError = FailedLoad(std::move(params), *error, copy);
             if (onLoaded) onLoaded(nullptr, loadError);
             return;
         }
@@ -641,13 +647,7 @@ void AdLoader::LoadAd(const AdRequest& request) {
     detail::Deliver(seconds, [self = shared_from_this(), error, seconds, copy = f] {
         RecordParams params{{"format", std::string("native")}, {"ad_unit_id", self->adUnitId_}, {"duration_ms", Millis(seconds)}};
         if (error) {
-            params.emplace_back("code", std::int64_t{error->code});
-            params.emplace_back("message", error->message);
-            Recorder::Get().Add(kBackend, "load_result", "failed", std::move(params));
-            LoadAdError loadError;
-            static_cast<AdError&>(loadError) = *error;
-            loadError.responseInfo = Response(copy, false, error);
-            self->OnAdFailedToLoad.Invoke(loadError);
+            self->OnAdFailedToLoad.Invoke(FailedLoad(std::move(params), *error, copy));
             return;
         }
         Recorder::Get().Add(kBackend, "load_result", "loaded", std::move(params));
