@@ -92,25 +92,46 @@ void BindClick(const Ref<GameObject>& object, void (T::*operation)()) {
 // "BtnAds<position>") for a monster cell of the select grid.
 class CellNames : public Behaviour {
 public:
+    CellNames() = default;
+    // A copy looks at its own cell afresh.
+    CellNames(const CellNames& other) : Behaviour(other) {}
+    CellNames& operator=(const CellNames&) = delete;
+
     void LateUpdate() override {
-        if (auto food = GetComponent<FoodItem>()) {
-            Rename(GetGameObject(), food->id() ? "Food" + std::to_string(food->id()) : "FoodCell");
+        if (!looked_) {
+            looked_ = true;
+            food_ = GetComponent<FoodItem>();
+            cell_ = GetComponent<CharacterItemUI>();
+        }
+        // Renamed only when what the cell shows changed: the walk runs every frame.
+        if (food_) {
+            if (shown_ == food_->id()) return;
+            shown_ = food_->id();
+            Rename(GetGameObject(), shown_ ? "Food" + std::to_string(shown_) : "FoodCell");
             return;
         }
-        auto cell = GetComponent<CharacterItemUI>();
-        if (!cell) return;
-        if (!cell->ShowsMonster()) {
+        if (!cell_) return;
+        const long shown = cell_->ShowsMonster() ? cell_->idChar : -1;
+        if (shown == shown_) return;
+        shown_ = shown;
+        if (shown < 0) {
             Rename(GetGameObject(), "MonsterCell");
             return;
         }
-        const std::string n = std::to_string(cell->idChar);
+        const std::string n = std::to_string(cell_->idChar);
         Rename(GetGameObject(), "Monster" + n);
-        if (cell->selectBtn) Rename(*cell->selectBtn, "BtnSelect" + n);
-        if (cell->buyBtn) Rename(*cell->buyBtn, "BtnBuy" + n);
-        if (cell->adsBtn) Rename(*cell->adsBtn, "BtnAds" + n);
+        if (cell_->selectBtn) Rename(*cell_->selectBtn, "BtnSelect" + n);
+        if (cell_->buyBtn) Rename(*cell_->buyBtn, "BtnBuy" + n);
+        if (cell_->adsBtn) Rename(*cell_->adsBtn, "BtnAds" + n);
     }
 
 private:
+    static constexpr long kNothingYet = -2;
+    bool looked_ = false;
+    Platform::Ref<FoodItem> food_;
+    Platform::Ref<CharacterItemUI> cell_;
+    long shown_ = kNothingYet;
+
     static void Rename(GameObject& object, const std::string& name) {
         if (object.name() != name) object.SetName(name);
     }

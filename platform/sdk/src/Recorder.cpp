@@ -35,13 +35,17 @@ void Recorder::Add(std::string backend, std::string kind, std::string name, Reco
             list.push_back(nlohmann::ordered_json::array({key, v}));
         }
         line["params"] = std::move(list);
-        std::error_code ec;
-        const auto dir = std::filesystem::path(folder) / "backends";
-        std::filesystem::create_directories(dir, ec);
-        const auto file = dir / (record.backend + ".jsonl");
+        const auto file = std::filesystem::path(folder) / "backends" / (record.backend + ".jsonl");
+        auto& stream = files_[file.string()];
+        if (!stream) {
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            stream = std::make_unique<std::ofstream>(file, std::ios::app);
+        }
+        std::ofstream& out = *stream;
         const std::string text = line.dump() + '\n';
-        std::ofstream out(file, std::ios::app);
-        // Flushed here, so a full disk shows now rather than silently at close.
+        // Flushed here, so the line is in the file when the process dies, and a full disk shows
+        // now rather than silently at close.
         if (out) out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
         if (!out && unwritable_.insert(file.string()).second) {
             const std::string message = "Recorder: cannot write " + file.string() +

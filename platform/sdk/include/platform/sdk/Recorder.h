@@ -5,6 +5,9 @@
 // {"t": real seconds since start-up, "kind": ..., "name": ..., "params": [[name, value], ...]}.
 
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,6 +44,8 @@ public:
 private:
     std::vector<BackendRecord> records_;
     std::set<std::string> unwritable_;  // files already reported
+    // Each back end's file stays open for the engine's life: one open per file, not per record.
+    std::map<std::string, std::unique_ptr<std::ofstream>> files_;
 };
 
 }  // namespace Platform::Sdk
