@@ -27,7 +27,8 @@ void Load(std::string_view text, const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    Platform::Engine engine(Fuzz::MemoryOnly());
+    // The loaders keep nothing in the engine: no object may stay behind.
+    const Fuzz::ReusedEngine reused;
     const auto text = Fuzz::Text(data + 1, size - 1);
     switch (data[0] % 6) {
         case 0: Load<Plumvale::GameConfig>(text, "GameConfig"); break;
@@ -37,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: Load<Plumvale::VariablesAddressBook>(text, "VariablesAddressBook"); break;
         default: (void)Platform::SkeletonCatalog::Parse(text, "skeletons.json"); break;
     }
+    FUZZ_CHECK(reused.engine.ObjectCount() == 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The simulated SDKs' file: loaded by SdkConfig, then every section read by its own SDK (AdMob,
 // AppLovin MAX, AppsFlyer, Firebase, UMP, the notification permissions, the http answers and the
-// services' "settings" overrides). Each input is written to a scratch file, removed after the run.
+// services' "settings" overrides). Each input is written to a scratch file, removed after the run,
+// and read by a fresh engine, as each SDK reads its section once per engine.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,9 +28,20 @@ const std::string& ScratchFile() {
     return path;
 }
 
+// The services' built-in settings, read once: SdkSettings::Load reads them and then applies the
+// file's "settings" section, and only that part depends on the input.
+const Tevo::SdkSettings& BuiltInSettings() {
+    static const Tevo::SdkSettings settings = [] {
+        Platform::Engine engine(Fuzz::MemoryOnly());
+        return *Tevo::SdkSettings::Load();
+    }();
+    return settings;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Tevo::SdkSettings& builtIn = BuiltInSettings();
     {
         std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -43,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Platform::Sdk::Ump::Simulation();
     (void)Platform::Os::PermissionSimulation();
     (void)Platform::Net::SimulatedHttp().Start("https://fuzz.example/a", 1.0);
-    (void)Tevo::SdkSettings::Load();
+    // What SdkSettings::Load does past the built-in settings.
+    Tevo::SdkSettings settings = builtIn;
+    if (const auto section = Platform::Sdk::SdkConfig::Get().Reader("settings", "TevoSdkSettings")) {
+        settings.ApplyOverrides(*section);
+    }
     // libFuzzer may end the process without running destructors: leave no file behind.
     std::remove(ScratchFile().c_str());
     return 0;

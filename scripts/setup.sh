@@ -6,7 +6,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  # The fuzz preset: clang 14 with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh, CI).
+  clang clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

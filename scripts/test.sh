@@ -13,6 +13,7 @@ extra=()
 [ "$preset" = default ] && extra+=(-DPLUMVALE_BUILD_BENCH=ON)
 cmake --preset "$preset" -DPLUMVALE_WERROR="$werror" -DPLUMVALE_BUILD_TESTS=ON "${extra[@]}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks count as faults: LeakSanitizer checks every test program and host script at exit.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset "$preset" -j "$(nproc)"

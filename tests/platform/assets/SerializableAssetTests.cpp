@@ -20,6 +20,7 @@ public:
     float rate = 1.f;
     bool spicy = false;
     std::string title;
+    std::vector<int> slots;
     std::vector<std::pair<int, int>> stored;
     std::map<int, int> amountByPart;
     std::vector<std::string>* journal = nullptr;
@@ -30,6 +31,7 @@ public:
         ReadField(data, "rate", rate);
         ReadField(data, "spicy", spicy);
         ReadField(data, "title", title);
+        ReadField(data, "slots", slots);
         if (data.contains("pairs")) stored = data.at("pairs").get<std::vector<std::pair<int, int>>>();
     }
     void OnAfterDeserialize() override {
@@ -110,8 +112,10 @@ TEST_P(SerializableAssetField, AValueThatDoesNotFitItsFieldKeepsTheOldOne) {
     tabs.rate = 2.f;
     tabs.spicy = true;
     tabs.title = "old";
+    tabs.slots = {1};
     ASSERT_TRUE(LoadFromJson(tabs, GetParam().data));
-    const bool unchanged = tabs.gold == 7 && tabs.rate == 2.f && tabs.spicy && tabs.title == "old";
+    const bool unchanged =
+        tabs.gold == 7 && tabs.rate == 2.f && tabs.spicy && tabs.title == "old" && tabs.slots == std::vector<int>{1};
     EXPECT_EQ(unchanged, !GetParam().fits);
     EXPECT_EQ(ErrorLines(), GetParam().fits ? 0u : 1u);
 }
@@ -123,7 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SerializableAssetField,
                                            FieldCase{"float_from_int", {{"rate", 3}}, true},
                                            FieldCase{"bool_from_number", {{"spicy", 0}}, false},
                                            FieldCase{"text_from_number", {{"title", 3}}, false},
-                                           FieldCase{"text", {{"title", "Tab"}}, true}),
+                                           FieldCase{"text", {{"title", "Tab"}}, true},
+                                           FieldCase{"int_list", {{"slots", {2, 5}}}, true},
+                                           // One element that does not fit refuses the whole list.
+                                           FieldCase{"int_list_with_a_fraction", {{"slots", {2, 5.5}}}, false},
+                                           FieldCase{"int_list_with_a_huge_number", {{"slots", {3e24}}}, false},
+                                           FieldCase{"int_list_out_of_range", {{"slots", {2, 4294967296LL}}}, false},
+                                           FieldCase{"int_list_from_text", {{"slots", "2"}}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,6 +56,8 @@ public:
     CharacterCollectionItem() = default;
     CharacterCollectionItem(const CharacterCollectionItem&) = default;
 
+    // The cell's other InitCell forms stay callable beside the one below.
+    using VexaEngine::UI::BaseItem<CharacterCollectionData>::InitCell;
     void InitCell(const Record& record, Platform::Ref<Platform::Component> owner) override;
     void setData(Record record) override;
     // Index, selection and the choose callback; marks the stored room as the screen's selection.

@@ -5,6 +5,7 @@
 // stored form cannot hold directly (dictionaries, polymorphic members) or registers itself.
 // Every load runs the hook again, also on an asset that was loaded before.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +75,11 @@ template <class V>
 concept JsonReadable = requires(const nlohmann::json& j) { j.template get<V>(); };
 
 template <class V>
+struct IsList : std::false_type {};
+template <class E, class A>
+struct IsList<std::vector<E, A>> : std::true_type {};
+
+template <class V>
 bool JsonFits(const nlohmann::json& value) {
     if constexpr (std::is_same_v<V, bool>) {
         return value.is_boolean();
@@ -92,6 +99,12 @@ bool JsonFits(const nlohmann::json& value) {
         return value.is_number();
     } else if constexpr (std::is_same_v<V, std::string>) {
         return value.is_string();
+    } else if constexpr (IsList<V>::value) {
+        // Each element as a field of its own: nlohmann would cut a fraction or an out-of-range
+        // number to the element type (a huge one is undefined behaviour).
+        if (!value.is_array()) return false;
+        return std::all_of(value.begin(), value.end(),
+                           [](const nlohmann::json& element) { return JsonFits<typename V::value_type>(element); });
     } else {
         return true;  // records read themselves and may throw, which counts as not fitting
     }
