@@ -1,6 +1,8 @@
 #include "game/data/FoodItems.h"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <unordered_map>
 
 #include "JsonRead.h"
@@ -168,7 +170,12 @@ void DataFoodItem::ReadFields(const nlohmann::json& data) {
                 } catch (const std::exception&) {
                 }
                 const auto bodyPart = BodyPartFromInt(part);
-                if (!bodyPart || std::to_string(part) != key || !amount.is_number_integer()) {
+                // A count past the int range would wrap silently.
+                const bool fits = amount.is_number_unsigned()
+                                      ? amount.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                      : amount.is_number_integer() && amount.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                            amount.get<std::int64_t>() <= std::numeric_limits<int>::max();
+                if (!bodyPart || std::to_string(part) != key || !amount.is_number_integer() || !fits) {
                     fail("foodAmountInTab entry \"" + key + "\" is skipped");
                     continue;
                 }

@@ -207,6 +207,18 @@ TEST_F(ConfigAssetsTest, FoodDataKeepsGoodStepsAndItemsAndLogsEachBadOne) {
     EXPECT_EQ(DataFoodItem::Instance(), food);
 }
 
+TEST_F(ConfigAssetsTest, AFoodCountPastTheIntRangeIsSkippedNotWrapped) {
+    const auto data = nlohmann::json::parse(R"({
+        "foodAmountInTab": {"0": 2, "1": 3000000000, "2": -3000000000, "3": 18446744073709551615}})");
+    auto food = Platform::LoadAsset<DataFoodItem>(data, "food");
+    ASSERT_TRUE(food);
+    ASSERT_EQ(food->foodAmountInTab.size(), 1u);
+    EXPECT_EQ(food->foodAmountInTab.begin()->second, 2);
+    EXPECT_TRUE(engine().log().Contains("foodAmountInTab entry \"1\" is skipped"));
+    EXPECT_TRUE(engine().log().Contains("foodAmountInTab entry \"2\" is skipped"));
+    EXPECT_TRUE(engine().log().Contains("foodAmountInTab entry \"3\" is skipped"));
+}
+
 // --- loading utilities and SkeletonAddressable ---------------------------------------------------
 
 class SkeletonLoadTest : public Testing::EngineFixture {
