@@ -6,6 +6,7 @@
 // Every load runs the hook again, also on an asset that was loaded before.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -96,7 +97,10 @@ bool JsonFits(const nlohmann::json& value) {
             return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
         }
     } else if constexpr (std::is_floating_point_v<V>) {
-        return value.is_number();
+        // A number past the type's range would become an infinity.
+        if (!value.is_number()) return false;
+        const double v = value.get<double>();
+        return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<V>::max());
     } else if constexpr (std::is_same_v<V, std::string>) {
         return value.is_string();
     } else if constexpr (IsList<V>::value) {
