@@ -597,14 +597,8 @@ Ref<Component> Engine::FindFirstComponent(const std::function<bool(Component*)>&
 }
 
 void Engine::ForEachActiveComponent(const std::function<void(Component*)>& fn) const {
-    // By reference, so that what `fn` destroys is skipped, not read after it is freed.
-    std::vector<Ref<Component>> copy;
-    copy.reserve(components_.size());
-    for (Component* c : components_) {
-        if (c) copy.emplace_back(c);
-    }
-    for (const auto& ref : copy) {
-        Component* c = ref.Get();
+    const auto copy = components_;
+    for (Component* c : copy) {
         if (!c || c->destroyed_ || !c->ownerRaw_->activeInHierarchy_) continue;
         fn(c);
     }
