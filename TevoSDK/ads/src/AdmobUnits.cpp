@@ -111,6 +111,60 @@ Admob::FullScreenAd::LoadCallback ToUnit(const std::shared_ptr<Unit>& unit, F f)
     };
 }
 
+// A new load request of a unit, with its time-out armed on scaled game time when it has one.
+template <class Request, class OnTimeOut>
+std::shared_ptr<Request> NewRequest(bool autoShow, int timeOut, typename Request::CallbackType callback, std::mutex& lock,
+                                    OnTimeOut onTimeOut) {
+    auto request = std::make_shared<Request>();
+    request->autoShow = autoShow;
+    request->timeOut = timeOut;
+    request->callback = std::move(callback);
+    request->start = WallClock::Now();
+    if (timeOut > 0) {
+        request->ArmTimeOut(lock);
+        request->timeOutHandle = Timer::Delay(static_cast<float>(timeOut), [request, onTimeOut] { onTimeOut(request); });
+    }
+    return request;
+}
+
+// The first steps of a load result: a second result of one request is logged and its ad
+// destroyed (nullopt). Otherwise the request's time-out stops, the unit's busy window ends when
+// the request is its latest, and the answer says whether the caller may still hear the result.
+template <class Request>
+std::optional<bool> Settle(const std::shared_ptr<Request>& request, std::shared_ptr<Request>& latest,
+                           DateTime& timeStartLoading, std::mutex& lock, const std::string& prefix,
+                           const std::shared_ptr<Admob::FullScreenAd>& ad) {
+    if (request->settled) {
+        TevoLogger::LogWarning(prefix + ": a second load result of one request is ignored");
+        if (ad) ad->Destroy();
+        return std::nullopt;
+    }
+    request->settled = true;
+    const bool timeOutStillArmed = request->DisarmTimeOut(lock);
+    if (timeOutStillArmed) Platform::MainThread::Post([handle = request->timeOutHandle] { Timer::Stop(handle); });
+    // Only this request's own result ends its busy window.
+    if (request == latest) {
+        latest.reset();
+        timeStartLoading = kNever;
+    }
+    return request->timeOut <= 0 || timeOutStillArmed;
+}
+
+// A load that brought no ad: its line (the error, or neither ad nor error) and its funnel event.
+void LogLoadFailure(const std::string& prefix, const char* format, const char* event, const std::string& name,
+                    std::int32_t duration, const std::shared_ptr<Admob::FullScreenAd>& ad,
+                    const std::optional<Admob::LoadAdError>& error) {
+    std::string message = kNullMessage;
+    if (error) {
+        TevoLogger::Log(prefix + ": " + format + " ad failed to load an ad with error : " + Admob::ToString(*error));
+        message = Message(*error);
+    } else {
+        TevoLogger::Log(prefix + ": Unexpected error: " + format + " load event fired with null ad and null error");
+    }
+    if (ad) ad->Destroy();
+    LoadFailedEvent(event, name, message, duration, ResponseOf(error));
+}
+
 }  // namespace
 
 // ===== app-open ===================================================================================
@@ -265,22 +319,12 @@ void AdmobManager::Interstitial::LoadAd(bool isAutoShow, int timeOut, AdShowCall
         if (callback) callback(AdShowStatus::AdBusyLoading);
         return;
     }
-    auto request = std::make_shared<Request>();
-    request->autoShow = isAutoShow;
-    request->timeOut = timeOut;
-    request->callback = std::move(callback);
-    request->start = WallClock::Now();
+    auto request = NewRequest<Request>(isAutoShow, timeOut, std::move(callback), lockObject_,
+                                       [weak = weak_from_this()](const std::shared_ptr<Request>& r) {
+                                           if (const auto self = weak.lock()) self->OnTimeOut(r);
+                                       });
     timeStartLoading_ = request->start;
     request_ = request;
-    if (timeOut > 0) {
-        {
-            std::lock_guard lock(lockObject_);
-            request->timeOutPending = true;
-        }
-        request->timeOutHandle = Timer::Delay(static_cast<float>(timeOut), [weak = weak_from_this(), request] {
-            if (const auto self = weak.lock()) self->OnTimeOut(request);
-        });
-    }
     DestroyAd();
     TevoLogger::Log(Prefix() + ": Loading interstitial ad");
     RequestEvent("ad_inters_load", AdName());
@@ -291,41 +335,14 @@ void AdmobManager::Interstitial::LoadAd(bool isAutoShow, int timeOut, AdShowCall
 }
 
 void AdmobManager::Interstitial::OnTimeOut(const std::shared_ptr<Request>& request) {
-    bool answer = false;
-    {
-        std::lock_guard lock(lockObject_);
-        if (request->timeOutPending) {
-            request->timeOutPending = false;
-            answer = true;
-        }
-    }
-    if (answer && request->callback) request->callback(AdShowStatus::AdNotAvailable);
+    if (request->DisarmTimeOut(lockObject_) && request->callback) request->callback(AdShowStatus::AdNotAvailable);
 }
 
 void AdmobManager::Interstitial::OnLoaded(const std::shared_ptr<Request>& request, std::shared_ptr<Admob::FullScreenAd> ad,
                                           const std::optional<Admob::LoadAdError>& error) {
-    if (request->settled) {
-        TevoLogger::LogWarning(Prefix() + ": a second load result of one request is ignored");
-        if (ad) ad->Destroy();
-        return;
-    }
-    request->settled = true;
-    bool timeOutStillArmed = false;
-    {
-        std::lock_guard lock(lockObject_);
-        if (request->timeOutPending) {
-            request->timeOutPending = false;
-            timeOutStillArmed = true;
-        }
-    }
-    if (timeOutStillArmed) Platform::MainThread::Post([handle = request->timeOutHandle] { Timer::Stop(handle); });
-    const bool mayAnswer = request->timeOut <= 0 || timeOutStillArmed;
+    const auto mayAnswer = Settle(request, request_, timeStartLoading_, lockObject_, Prefix(), ad);
+    if (!mayAnswer) return;
     const std::int32_t duration = DurationSince(request->start);
-    // Only this request's own result ends its busy window.
-    if (request == request_) {
-        request_.reset();
-        timeStartLoading_ = kNever;
-    }
 
     if (ad && !error) {
         TevoLogger::Log(Prefix() + ": Interstitial ad loaded with response : " + Admob::ToString(ad->GetResponseInfo()));
@@ -334,19 +351,11 @@ void AdmobManager::Interstitial::OnLoaded(const std::shared_ptr<Request>& reques
         interstitialAd_ = std::move(ad);
         slot_ = std::make_shared<Slot>();
         RegisterEventHandlers(interstitialAd_, slot_);
-        if (request->autoShow && mayAnswer) ShowAd(request->callback);
+        if (request->autoShow && *mayAnswer) ShowAd(request->callback);
         return;
     }
-    std::string message = kNullMessage;
-    if (error) {
-        TevoLogger::Log(Prefix() + ": Interstitial ad failed to load an ad with error : " + Admob::ToString(*error));
-        message = Message(*error);
-    } else {
-        TevoLogger::Log(Prefix() + ": Unexpected error: Interstitial load event fired with null ad and null error");
-    }
-    if (ad) ad->Destroy();
-    LoadFailedEvent("ad_inters_load_failed", AdName(), message, duration, ResponseOf(error));
-    if (mayAnswer && request->callback) request->callback(AdShowStatus::LoadFailed);
+    LogLoadFailure(Prefix(), "Interstitial", "ad_inters_load_failed", AdName(), duration, ad, error);
+    if (*mayAnswer && request->callback) request->callback(AdShowStatus::LoadFailed);
 }
 
 void AdmobManager::Interstitial::ShowAd(AdShowCallback callback) {
@@ -495,22 +504,12 @@ void AdmobManager::RewardedVideo::LoadAd(bool isAutoShow, int timeOut, AdRewardC
         if (callback) callback(AdShowStatus::AdBusyShowing, std::nullopt);
         return;
     }
-    auto request = std::make_shared<Request>();
-    request->autoShow = isAutoShow;
-    request->timeOut = timeOut;
-    request->callback = std::move(callback);
-    request->start = WallClock::Now();
+    auto request = NewRequest<Request>(isAutoShow, timeOut, std::move(callback), lockObject_,
+                                       [weak = weak_from_this()](const std::shared_ptr<Request>& r) {
+                                           if (const auto self = weak.lock()) self->OnTimeOut(r);
+                                       });
     timeStartLoading_ = request->start;
     request_ = request;
-    if (timeOut > 0) {
-        {
-            std::lock_guard lock(lockObject_);
-            request->timeOutPending = true;
-        }
-        request->timeOutHandle = Timer::Delay(static_cast<float>(timeOut), [weak = weak_from_this(), request] {
-            if (const auto self = weak.lock()) self->OnTimeOut(request);
-        });
-    }
     DestroyAd();
     TevoLogger::Log(Prefix() + ": Loading rewarded ad");
     RequestEvent("ad_reward_load", AdName());
@@ -521,40 +520,14 @@ void AdmobManager::RewardedVideo::LoadAd(bool isAutoShow, int timeOut, AdRewardC
 }
 
 void AdmobManager::RewardedVideo::OnTimeOut(const std::shared_ptr<Request>& request) {
-    bool answer = false;
-    {
-        std::lock_guard lock(lockObject_);
-        if (request->timeOutPending) {
-            request->timeOutPending = false;
-            answer = true;
-        }
-    }
-    if (answer && request->callback) request->callback(AdShowStatus::AdNotAvailable, std::nullopt);
+    if (request->DisarmTimeOut(lockObject_) && request->callback) request->callback(AdShowStatus::AdNotAvailable, std::nullopt);
 }
 
 void AdmobManager::RewardedVideo::OnLoaded(const std::shared_ptr<Request>& request, std::shared_ptr<Admob::FullScreenAd> ad,
                                            const std::optional<Admob::LoadAdError>& error) {
-    if (request->settled) {
-        TevoLogger::LogWarning(Prefix() + ": a second load result of one request is ignored");
-        if (ad) ad->Destroy();
-        return;
-    }
-    request->settled = true;
-    bool timeOutStillArmed = false;
-    {
-        std::lock_guard lock(lockObject_);
-        if (request->timeOutPending) {
-            request->timeOutPending = false;
-            timeOutStillArmed = true;
-        }
-    }
-    if (timeOutStillArmed) Platform::MainThread::Post([handle = request->timeOutHandle] { Timer::Stop(handle); });
-    const bool mayAnswer = request->timeOut <= 0 || timeOutStillArmed;
+    const auto mayAnswer = Settle(request, request_, timeStartLoading_, lockObject_, Prefix(), ad);
+    if (!mayAnswer) return;
     const std::int32_t duration = DurationSince(request->start);
-    if (request == request_) {
-        request_.reset();
-        timeStartLoading_ = kNever;
-    }
 
     if (ad && !error) {
         TevoLogger::Log(Prefix() + ": Rewarded ad loaded with response : " + Admob::ToString(ad->GetResponseInfo()));
@@ -563,19 +536,11 @@ void AdmobManager::RewardedVideo::OnLoaded(const std::shared_ptr<Request>& reque
         rewardedAd_ = std::move(ad);
         slot_ = std::make_shared<Slot>();
         RegisterEventHandlers(rewardedAd_, slot_);
-        if (request->autoShow && mayAnswer) ShowAd(request->callback);
+        if (request->autoShow && *mayAnswer) ShowAd(request->callback);
         return;
     }
-    std::string message = kNullMessage;
-    if (error) {
-        TevoLogger::Log(Prefix() + ": Rewarded ad failed to load an ad with error : " + Admob::ToString(*error));
-        message = Message(*error);
-    } else {
-        TevoLogger::Log(Prefix() + ": Unexpected error: Rewarded load event fired with null ad and null error");
-    }
-    if (ad) ad->Destroy();
-    LoadFailedEvent("ad_reward_load_failed", AdName(), message, duration, ResponseOf(error));
-    if (mayAnswer && request->callback) request->callback(AdShowStatus::LoadFailed, std::nullopt);
+    LogLoadFailure(Prefix(), "Rewarded", "ad_reward_load_failed", AdName(), duration, ad, error);
+    if (*mayAnswer && request->callback) request->callback(AdShowStatus::LoadFailed, std::nullopt);
 }
 
 void AdmobManager::RewardedVideo::ShowAd(AdRewardCallback callback) {

@@ -26,9 +26,11 @@ namespace AdmobDetail {
 // Whole seconds of wall clock from `start` to now, fraction dropped, kept inside 32 bits.
 std::int32_t DurationSince(const Platform::DateTime& start);
 
-// One load request: its arguments, its start and its own time-out.
+// One load request: its arguments, its start and its own time-out. Whoever disarms the pending
+// time-out first, the time-out itself or the SDK's result, answers the caller.
 template <class Callback>
 struct LoadRequest {
+    using CallbackType = Callback;
     bool autoShow = false;
     int timeOut = 0;
     Callback callback;
@@ -36,6 +38,18 @@ struct LoadRequest {
     bool timeOutPending = false;  // guarded by the unit's lock
     bool settled = false;         // the SDK's result was handled
     Platform::RoutineHandle timeOutHandle;
+
+    void ArmTimeOut(std::mutex& lock) {
+        std::lock_guard guard(lock);
+        timeOutPending = true;
+    }
+    // True for the one caller that found the time-out still pending.
+    bool DisarmTimeOut(std::mutex& lock) {
+        std::lock_guard guard(lock);
+        const bool pending = timeOutPending;
+        timeOutPending = false;
+        return pending;
+    }
 };
 
 // One show: its caller, the ad it shows (kept until the show ends), and what happened.
