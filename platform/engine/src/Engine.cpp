@@ -215,11 +215,6 @@ void Engine::CallUpdate() {
         Component* c = updaters_[i];
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
         CallHook(*c, "Update", &Component::Update);
-        // A class that reached the base hook after all has none of its own.
-        if (c->noUpdate_ && i < updaters_.size() && updaters_[i] == c) {
-            updaters_[i] = nullptr;
-            componentsDirty_ = true;
-        }
     }
 }
 
@@ -229,10 +224,6 @@ void Engine::CallLateUpdate() {
         Component* c = lateUpdaters_[i];
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
         CallHook(*c, "LateUpdate", &Component::LateUpdate);
-        if (c->noLateUpdate_ && i < lateUpdaters_.size() && lateUpdaters_[i] == c) {
-            lateUpdaters_[i] = nullptr;
-            componentsDirty_ = true;
-        }
     }
 }
 

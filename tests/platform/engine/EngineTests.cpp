@@ -252,6 +252,33 @@ TEST_F(EngineTest, AFloodOfQueuedActionsLogsALikelyLoop) {
 
 // --- templates and Instantiate --------------------------------------------------------------------
 
+// Per-frame hooks inherited from a class between the component and Behaviour still run, in
+// the component and in its copies; a class with neither hook is simply left out.
+struct Counting : Behaviour {
+    int updates = 0;
+    int lateUpdates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+struct InheritsCounting : Counting {};
+struct Still : Behaviour {};
+
+TEST_F(EngineTest, InheritedFrameHooksRunInTheComponentAndItsCopies) {
+    auto object = GameObject::Create("Counter");
+    auto counter = object->AddComponent<InheritsCounting>();
+    object->AddComponent<Still>();
+    auto copy = Instantiate(object)->GetComponent<InheritsCounting>();
+    Frames(3);
+    for (const auto& c : {counter, copy}) {
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->updates, 3);
+        EXPECT_EQ(c->lateUpdates, 3);
+    }
+    Destroy(counter);
+    Frames(2);
+    EXPECT_EQ(copy->updates, 5) << "a destroyed neighbour leaves the walk whole";
+}
+
 struct Holder : Behaviour {
     Ref<GameObject> inside;
     Ref<GameObject> outside;

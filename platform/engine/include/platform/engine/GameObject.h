@@ -44,10 +44,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // A class without an Update (LateUpdate) of its own reaches these once; the frame's walk then
-    // leaves the component out, as most components (pictures, texts, buttons) have neither.
-    virtual void Update() { noUpdate_ = true; }
-    virtual void LateUpdate() { noLateUpdate_ = true; }
+    // The frame's walks leave out a component whose class has no Update (LateUpdate) of its own,
+    // as most (pictures, texts, buttons) have neither: AddComponent tells from the type.
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
