@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "TextScan.h"
+
 namespace Plumvale {
 
 CsvConversionError::CsvConversionError(std::string field, std::string cell, const std::string& why)
@@ -16,14 +18,9 @@ CsvConversionError::CsvConversionError(std::string field, std::string cell, cons
 namespace csv {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using TextScan::IsBlank;
+using TextScan::IsDigit;
+using TextScan::Trim;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

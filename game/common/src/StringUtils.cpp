@@ -4,17 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "TextScan.h"
+
 namespace Plumvale {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using TextScan::IsBlank;
+using TextScan::IsDigit;
+using TextScan::Trim;
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string out;
