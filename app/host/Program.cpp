@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/FolderLock.h"
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/CurlHttp.h"
@@ -197,6 +198,15 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
     if (!ec) fs::create_directories(dataDir, ec);
     if (ec || !fs::is_directory(dataDir)) {
         err << "plumvale: cannot use the data folder " << options.dataDir << (ec ? ": " + ec.message() : "") << '\n';
+        return kExitUsage;
+    }
+    // Taken before anything in the folder is touched (log.txt is rewritten below), and held
+    // across restarts until the program ends: two games on one folder would overwrite each
+    // other's values.
+    std::string lockWhy;
+    const std::optional<FolderLock> folderLock = FolderLock::Take(dataDir.string(), lockWhy);
+    if (!folderLock) {
+        err << "plumvale: " << lockWhy << '\n';
         return kExitUsage;
     }
     // Declared before the engine, so what the engine logs while it shuts down is written too.
