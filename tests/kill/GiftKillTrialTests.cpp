@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +104,7 @@ bool WaitsForInput(const Child& child) {
     std::ifstream syscall("/proc/" + std::to_string(child.pid) + "/syscall");
     std::string number, fd;
     syscall >> number >> fd;
-    return number == "0" && fd == "0x0";
+    return number == std::to_string(SYS_read) && fd == "0x0";
 }
 
 struct Stored {
