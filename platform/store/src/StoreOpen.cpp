@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -233,6 +234,9 @@ KeyValueStore::OpenResult KeyValueStore::WaitForLock(std::string& why) {
     const auto start = std::chrono::steady_clock::now();
     OpenResult result;
     while ((result = TryOpen(path_, why)) == OpenResult::Locked) {
+        // Each try already waited the busy time-out; this keeps a lock that answers at once from
+        // spinning the loop.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Debug::Log(fmt::format("Store file {}: the other program let go of it after {:.1f} s", path_, waited));
