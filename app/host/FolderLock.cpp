@@ -66,6 +66,11 @@ std::optional<FolderLock> FolderLock::Take(const std::string& folder, std::strin
     return FolderLock(fd);
 }
 
+bool FolderLock::Gone() const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink == 0;
+}
+
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);

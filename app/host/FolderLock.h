@@ -17,6 +17,10 @@ public:
     // (naming its process when the file says), or the lock file cannot be made or used.
     static std::optional<FolderLock> Take(const std::string& folder, std::string& why);
 
+    // True once the lock file is no longer in the folder: the folder (or the file) was deleted
+    // while the game runs, and nothing it saves from then on will be found again.
+    bool Gone() const;
+
     FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     FolderLock& operator=(FolderLock&& other) noexcept;
     FolderLock(const FolderLock&) = delete;

@@ -20,6 +20,9 @@
 
 #include "host/FolderLock.h"
 #include "host/Program.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +101,40 @@ TEST(FolderLock, ALockFileThatIsNotARegularFileIsRefused) {
     fs::create_symlink(dir.path() / "elsewhere", lock);
     EXPECT_FALSE(Host::FolderLock::Take(dir.path().string(), why));
     EXPECT_FALSE(fs::exists(dir.path() / "elsewhere")) << "a link is not followed";
+}
+
+// --- the folder deleted under the game ------------------------------------------------------------
+
+// A tap on "Delete" removes the whole data folder, as a user or a cleaning tool might.
+class FolderDeleter : public Platform::Behaviour, public Platform::IPointerClickHandler {
+public:
+    void OnPointerClick(const Platform::PointerEventData&) override {
+        fs::remove_all(Platform::Application::persistentDataPath());
+    }
+};
+
+void RegisterDeleterScene() {
+    Platform::SceneManager::SetBuildList({{"First", [] {
+                                               auto root = Platform::GameObject::Create("Root");
+                                               Platform::GameObject::Create("Delete", root)->AddComponent<FolderDeleter>();
+                                               Platform::PlayerPrefs::SetInt("runs", 1);
+                                           }}});
+}
+
+TEST(DataFolder, DeletedWhileTheGameRunsIsSaidOnceOnStderrAndInTheLog) {
+    Testing::TempDir dir;
+    Host::Options options;
+    options.dataDir = (dir.path() / "data").string();
+    options.script = (dir.path() / "script.plv").string();
+    std::ofstream(options.script) << "tap Delete\nwait 2\nexpect log was deleted while the game runs\nrestart\nwait 2\n"
+                                     "quit\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(Host::Run(options, RegisterDeleterScene, out, err), Host::kExitOk) << out.str() << err.str();
+    const std::string said = err.str();
+    const std::string line = "plumvale: the data folder " + options.dataDir +
+                             " was deleted while the game runs; nothing this run saves from here on is kept\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "once: " << said;
 }
 
 // --- two programs --------------------------------------------------------------------------------
