@@ -635,6 +635,26 @@ TEST_F(ApplovinTest, PauseHidesTheShowingUnitsAndUnpauseBringsBackOnlyThose) {
     EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B2"));
 }
 
+TEST_F(ApplovinTest, AHideOrShowTheGameAsksForDuringThePauseIsWhatTheUnpauseLeaves) {
+    StartReady(std::vector<AdUnitValue>{Unit("b", "B", AdUnitType::Banner, AdUnitSize::Banner, AdUnitPosition::Bottom, false, false),
+                                        Unit("m", "M", AdUnitType::Banner, AdUnitSize::MREC, AdUnitPosition::Top, false, true)});
+    ASSERT_TRUE(Max::MaxSdk::IsMRecVisible("M"));
+    AdsManager::BannerAllSize::PauseShowing();
+    AdsManager::MREC::Hide();  // home's MREC goes with the scene change under the overlay
+    AdsManager::Banner::Show();  // and the level's banner is asked for
+    EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B")) << "nothing comes up over the overlay";
+    AdsManager::BannerAllSize::UnpauseShowing();
+    EXPECT_FALSE(Max::MaxSdk::IsMRecVisible("M")) << "the hide holds";
+    EXPECT_TRUE(Max::MaxSdk::IsBannerVisible("B")) << "the show holds";
+
+    AdsManager::BannerAllSize::PauseShowing();
+    AdsManager::Banner::HideAll();
+    AdsManager::BannerAllSize::UnpauseShowing();
+    EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B"));
+    AdsManager::MREC::Show();
+    EXPECT_TRUE(Max::MaxSdk::IsMRecVisible("M")) << "after the unpause a show shows at once";
+}
+
 TEST_F(ApplovinTest, AManualUnitNobodyLoadedIsNotShownByTheUnpause) {
     StartReady(std::vector<AdUnitValue>{Unit("b", "B", AdUnitType::Banner, AdUnitSize::Banner, AdUnitPosition::Bottom, true, true),
                                         Unit("m", "M", AdUnitType::Banner, AdUnitSize::MREC, AdUnitPosition::Top, true, true)});

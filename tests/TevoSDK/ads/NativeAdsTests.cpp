@@ -200,6 +200,22 @@ TEST_F(NativeAdsTest, AViewShownOnStartLoadsOnceFillsTheFrameAfterTheAdAndRefres
     EXPECT_EQ(Sim::MobileAds::LiveNativeAdCount(), 1) << "the shown ad was destroyed when the next one came";
 }
 
+// Loads slower than the busy window overlap: each still reports its own duration, and the
+// older one's answer does not end the newer one's busy window (which would start a third).
+TEST_F(NativeAdsTest, OverlappingLoadsEachTimeThemselvesAndStartNoExtraLoad) {
+    Start();
+    NativeSim().loadSeconds = 100;
+    auto v = MakeView("cells");
+    Frames(1);
+    Seconds(230);
+    const auto successes = Events("ad_native_load_success");
+    ASSERT_GE(successes.size(), 2u);
+    for (const auto& params : successes) {
+        EXPECT_NE(std::find(params.begin(), params.end(), "duration=100"), params.end()) << ::testing::PrintToString(params);
+    }
+    EXPECT_LE(Loads().size(), successes.size() + 1) << "at most one load out beyond those answered";
+}
+
 TEST_F(NativeAdsTest, APreloadedViewLoadsOnceAndFillsOnItsFirstShownFrame) {
     Start();
     auto pool = GameObject::Create("ContainNative");
