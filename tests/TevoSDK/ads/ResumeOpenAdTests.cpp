@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Resume, ResumeOverAnAd, ::testing::Values(AdNetwork::Ad
 TEST_F(Resume, WithoutAnOverlayTemplateNoResumeAdIsEverShown) {
     Begin(AdNetwork::Admob, AdNetwork::Admob, /*withOverlay=*/false);
     EXPECT_FALSE(Overlay());
+    EXPECT_TRUE(engine().log().Contains("the overlay template \"Ads/PlayLoading\" does not exist; no resume ad will be shown"))
+        << "a path that names nothing says so";
     Away(60);
     EXPECT_FALSE(ads->IsResumeRoutineRunning());
     EXPECT_TRUE(admob->calls.empty());
