@@ -366,7 +366,7 @@ TEST_F(ApplovinTest, ASecondShowWhileTheFirstIsPendingIsRefusedAndTheFirstAnswer
     EXPECT_EQ(heard, (Texts{"b AdBusyShowing", "a ShowOK+coins:1"}));
 }
 
-TEST_F(ApplovinTest, AShowTheSdkNeverAnswersIsAnsweredWhenTheNextShowTakesItsPlace) {
+TEST_F(ApplovinTest, AShowTheSdkNeverAnswersIsAnsweredShowFailedWhenItsWindowEnds) {
     StartReady();
     Behave(kInterId).showAnswers = false;
     Behave(kRewardId).showAnswers = false;
@@ -376,19 +376,37 @@ TEST_F(ApplovinTest, AShowTheSdkNeverAnswersIsAnsweredWhenTheNextShowTakesItsPla
     AdsManager::Interstitial::Show(Inter("early "));
     EXPECT_EQ(heard, Texts{"early AdBusyShowing"});  // still within its window
     heard.clear();
-    Seconds(31);  // both windows over; the lost shows still hold their callers
-    EXPECT_TRUE(heard.empty());
+    Seconds(3.5);  // the interstitial's 6 s are over: its caller hears it failed, with a line
+    EXPECT_EQ(heard, Texts{"a ShowFailed"});
+    EXPECT_TRUE(engine().log().Contains(": the SDK did not answer the show within 6 s; it failed"));
+    Seconds(24);  // and the video's 30 s
+    EXPECT_EQ(heard, (Texts{"a ShowFailed", "a ShowFailed"}));
+    EXPECT_TRUE(engine().log().Contains(": the SDK did not answer the show within 30 s; it failed"));
+    EXPECT_FALSE(AdsManager::IsFullScreenAdOnScreen()) << "no lost show blocks the resume ad";
+
     Behave(kInterId).showAnswers = true;
     Behave(kRewardId).showAnswers = true;
     Max::MaxSdk::LoadInterstitial(kInterId);
     Max::MaxSdk::LoadRewardedAd(kRewardId);
     Seconds(1);
+    heard.clear();
     AdsManager::Interstitial::Show(Inter("b "));
-    EXPECT_EQ(heard, Texts{"a ShowFailed"});
     Seconds(5);
     AdsManager::VideoReward::Show(Video("b "));
     Seconds(5);
-    EXPECT_EQ(heard, (Texts{"a ShowFailed", "b ShowOK", "a ShowFailed", "b ShowOK+coins:1"}));
+    EXPECT_EQ(heard, (Texts{"b ShowOK", "b ShowOK+coins:1"})) << "each answered once, the lost ones not again";
+}
+
+// A show the SDK displays within its window is not cut short, however long it stays on screen.
+TEST_F(ApplovinTest, ADisplayedShowOutlivesItsWindow) {
+    StartReady();
+    Behave(kRewardId).showSeconds = 50;
+    Behave(kRewardId).rewardSeconds = 45;
+    AdsManager::VideoReward::Show(Video("a "));
+    Seconds(40);
+    EXPECT_TRUE(heard.empty());
+    Seconds(15);
+    EXPECT_EQ(heard, Texts{"a ShowOK+coins:1"});
 }
 
 // --- the time-out race ------------------------------------------------------------------------------

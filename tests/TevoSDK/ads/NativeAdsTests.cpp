@@ -261,6 +261,23 @@ struct FillCase {
     const char* error;  // a TevoLogger error line, or ""
 };
 
+// The SDK raising while the view is filled: the filling stops there, the slots already filled
+// stay, the failure is reported in every mode, and the ad counts as used (no second try).
+TEST_F(NativeAdsTest, AnErrorRaisedWhileFillingIsReportedAsAShowFailure) {
+    NativeSim().registerThrows = {"body"};
+    Start();
+    auto v = MakeView("cells");
+    Seconds(0.5);
+    EXPECT_EQ(Registrations(), (Texts{"icon ok", "headline ok", "body threw"}));
+    EXPECT_EQ(v.headline->text, "Plumvale Friends");
+    EXPECT_EQ(Events("ad_native_show_failed"),
+              (std::vector<Texts>{{"name=cells", "message=[Error] the body view cannot be registered", "ad_source=AdMob Network",
+                                   "ad_platform=AdmobMediation"}}));
+    Seconds(2);
+    EXPECT_EQ(Events("ad_native_show_failed").size(), 1u);
+    EXPECT_FALSE(v.native->IsLoaded());
+}
+
 TEST_F(NativeAdsTest, FillingFollowsTheAdsAssetsAndRegistrations) {
     const std::vector<FillCase> cases{
         {"full ad", [](Sim::FormatBehaviour&) {}, true, true, true, false,
