@@ -404,6 +404,7 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
     CollectSubtree(object, subtree);
     // Flags first, so every hook below sees the hierarchy as it now is.
     std::vector<std::pair<Ref<GameObject>, bool>> changed;
+    changed.reserve(subtree.size());
     for (GameObject* o : subtree) {
         const GameObject* p = o->parent_.Get();
         const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
@@ -412,10 +413,12 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
             changed.emplace_back(Ref<GameObject>(o), now);
         }
     }
+    std::vector<Ref<Component>> comps;
     for (auto& [ref, active] : changed) {
         GameObject* o = ref.Get();
         if (!o || o->activeInHierarchy_ != active) continue;
-        std::vector<Ref<Component>> comps;
+        comps.clear();
+        comps.reserve(o->components_.size());
         for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
         for (auto& cref : comps) {
             Component* c = cref.Get();
