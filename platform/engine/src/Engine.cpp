@@ -330,8 +330,21 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     ref.transform_ = static_cast<Transform*>(&ref.AttachComponent(std::move(transform), nullptr));
     ref.scene_ = activeScene_.handle;
     ref.activeInHierarchy_ = true;
-    roots_.push_back(Ref<GameObject>(&ref));
-    if (parent) SetObjectParent(ref, parent);
+    if (!parent) {
+        roots_.push_back(Ref<GameObject>(&ref));
+        return ref;
+    }
+    // SetObjectParent's steps for an object with no past: no ancestor check, no list to leave.
+    ref.scene_ = parent->SceneHandle();
+    ref.parent_ = Ref<GameObject>(parent);
+    parent->children_.push_back(Ref<GameObject>(&ref));
+    UpdateHierarchyActive(ref);
+    for (const GameObject* p = parent; p; p = p->parent_.Get()) {
+        if (p->dying_) {
+            RequestDestroy(ref);
+            break;
+        }
+    }
     return ref;
 }
 
