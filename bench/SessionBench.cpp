@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,12 @@ public:
     Platform::Engine& engine() { return *engine_; }
     const std::string& error() const { return error_; }
     double SimulatedSeconds() { return engine_->clock().realtimeSinceStartup; }
+    // The heaviest frame so far in this thread's CPU time (what the frame itself costs) and in
+    // wall time (which also holds whatever the machine took from it), and the heaviest button
+    // press in CPU time (a press runs its handler at once, between frames).
+    double WorstFrameSeconds() const { return worstFrame_; }
+    double WorstFrameWallSeconds() const { return worstFrameWall_; }
+    double WorstPressSeconds() const { return worstPress_; }
     // Bytes of everything in the data folder (the save file grows with the collection).
     std::uintmax_t DataBytes() const {
         std::uintmax_t bytes = 0;
@@ -82,41 +89,41 @@ public:
     bool Launch() {
         Plumvale::Content::RegisterGame();
         engine_->Start(0);
-        engine_->StepSeconds(36);
+        StepSeconds(36);
         if (Active("PrivacyScreen") && !(Tap("BtnAgeNext") && Tap("BtnSubmit"))) return false;
-        engine_->StepSeconds(1);
+        StepSeconds(1);
         return Expect("Canvas/HomeUI/BtnPlayGame");
     }
 
     // Home -> level with monster 1, one free item per step, done, the win, back home.
     bool PlayLevel() {
         if (!Tap("BtnPlayGame")) return false;
-        engine_->StepSeconds(4);
+        StepSeconds(4);
         if (Active("Canvas/PopupSkinAds/Content")) {
             if (!Tap("BtnOfferClose")) return false;
-            engine_->StepSeconds(1);
+            StepSeconds(1);
         }
         if (!Expect("Canvas/PopupSelectCharacter/Content")) return false;
         // Once chosen, the monster's select button hides.
         if (Active("BtnSelect1") && !Tap("BtnSelect1")) return false;
         if (!Tap("BtnPlay")) return false;
-        engine_->StepSeconds(0.5);
+        StepSeconds(0.5);
         static const char* const kFoods[] = {"Food2", "Food12", "Food21", "Food31", "Food41", "Food49"};
         for (std::size_t s = 0; s < std::size(kFoods); ++s) {
             if (!Tap(kFoods[s])) return false;
             if (s + 1 < std::size(kFoods)) {
                 if (!Tap("BtnNext")) return false;
-                engine_->StepSeconds(0.5);
+                StepSeconds(0.5);
             }
         }
         if (!Tap("BtnDone")) return false;
-        engine_->StepSeconds(3);
+        StepSeconds(3);
         if (!Tap("BtnHome")) return false;
-        engine_->StepSeconds(4);
+        StepSeconds(4);
         // The first win's party hint covers home until a press.
         if (Active("TutUnlockParty")) {
             PressScreen();
-            engine_->StepSeconds(0.5);
+            StepSeconds(0.5);
         }
         return Expect("Canvas/HomeUI/BtnPlayGame");
     }
@@ -124,24 +131,41 @@ public:
     // Home's party button (the new-party one until it has been seen).
     bool OpenParty() {
         if (!Tap(Active("Canvas/HomeUI/BtnPartyNew") ? "Canvas/HomeUI/BtnPartyNew" : "Canvas/HomeUI/BtnParty")) return false;
-        engine_->StepSeconds(1);
+        StepSeconds(1);
         return Expect("ScreenPartyMonsters");
     }
 
 private:
+    // The engine's own StepSeconds, one frame at a time, so that each frame is timed.
+    void StepSeconds(double seconds) {
+        const int rate = engine_->clock().targetFrameRate;
+        const int fps = rate > 0 ? rate : 60;
+        const long frames = std::lround(std::ceil(seconds * fps - 1e-9));
+        for (long i = 0; i < frames; ++i) StepFrame();
+    }
+    void StepFrame() {
+        const auto start = Clock::now();
+        const double cpuStart = ThreadCpuSeconds();
+        engine_->StepFrame();
+        worstFrame_ = std::max(worstFrame_, ThreadCpuSeconds() - cpuStart);
+        worstFrameWall_ = std::max(worstFrameWall_, SecondsSince(start));
+    }
     bool Tap(const std::string& name) {
         const auto found = Host::FindObject(name);
         if (!found) return Fail(found.error);
         auto button = found.object->GetComponent<Platform::Button>();
         if (!button) return Fail(name + " has no button");
-        if (!button->Press()) return Fail(name + " cannot be pressed");
+        const double cpuStart = ThreadCpuSeconds();
+        const bool pressed = button->Press();
+        worstPress_ = std::max(worstPress_, ThreadCpuSeconds() - cpuStart);
+        if (!pressed) return Fail(name + " cannot be pressed");
         return true;
     }
     void PressScreen() {
         Platform::PointerInput::Down({540.f, 960.f});
-        engine_->StepFrame();
+        StepFrame();
         Platform::PointerInput::Up({540.f, 960.f});
-        engine_->StepFrame();
+        StepFrame();
     }
     static bool Active(const std::string& name) {
         const auto found = Host::FindObject(name);
@@ -156,6 +180,9 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<Platform::Engine> engine_;
     std::string error_;
+    double worstFrame_ = 0;
+    double worstFrameWall_ = 0;
+    double worstPress_ = 0;
 };
 
 // Mean wall time of one save of the collection as it stands.
@@ -240,7 +267,7 @@ bool PlaySession(Player& player) {
 }
 
 void BM_ScriptedSession(benchmark::State& state) {
-    double simulated = 0, wall = 0, cpu = 0, frames = 0;
+    double simulated = 0, wall = 0, cpu = 0, frames = 0, worstFrame = 0, worstFrameWall = 0, worstPress = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto player = std::make_unique<Player>();
@@ -255,6 +282,9 @@ void BM_ScriptedSession(benchmark::State& state) {
         cpu += ThreadCpuSeconds() - cpuStart;
         simulated += player->SimulatedSeconds();
         frames += player->SimulatedSeconds() * Platform::Time::targetFrameRate();
+        worstFrame = std::max(worstFrame, player->WorstFrameSeconds());
+        worstFrameWall = std::max(worstFrameWall, player->WorstFrameWallSeconds());
+        worstPress = std::max(worstPress, player->WorstPressSeconds());
         state.PauseTiming();
         player.reset();
         state.ResumeTiming();
@@ -263,6 +293,11 @@ void BM_ScriptedSession(benchmark::State& state) {
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_realtime_cpu"] = simulated / cpu;
     state.counters["us_per_frame"] = wall / frames * 1e6;
+    // The heaviest over the iterations (a level's start); the wall figure is only as good as the
+    // machine is quiet.
+    state.counters["worst_frame_us"] = worstFrame * 1e6;
+    state.counters["worst_frame_wall_us"] = worstFrameWall * 1e6;
+    state.counters["worst_press_us"] = worstPress * 1e6;
 }
 BENCHMARK(BM_ScriptedSession)->Iterations(5)->Unit(benchmark::kMillisecond);
 

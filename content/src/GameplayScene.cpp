@@ -212,7 +212,7 @@ public:
         });
     }
     void LateUpdate() override {
-        auto cell = GetComponent<FoodItem>();
+        const auto& cell = cell_.Get(*this);
         if (!cell || !cell->BG || cell->bgSprites.empty()) return;
         const bool selected = cell->BG->sprite == cell->bgSprites.back();
         if (selected && !selected_ && cell->selectTween) cell->selectTween->Play();
@@ -222,6 +222,7 @@ public:
 private:
     bool selected_ = false;
     Event<>::Id listener_ = 0;
+    SiblingRef<FoodItem> cell_;
 };
 
 // Lays the grid out again whenever the number of shown children changes (cells arriving from
@@ -229,7 +230,7 @@ private:
 class RelayoutOnChange : public Behaviour {
 public:
     void LateUpdate() override {
-        auto grid = GetComponent<VexaEngine::UI::UIGrid>();
+        const auto& grid = grid_.Get(*this);
         if (!grid) return;
         std::size_t shown = 0;
         for (const auto& child : GetGameObject().children()) {
@@ -242,6 +243,7 @@ public:
 
 private:
     std::size_t shown_ = 0;
+    SiblingRef<VexaEngine::UI::UIGrid> grid_;
 };
 
 // The background's frame loop, started when the scene starts: the first level a player ever
