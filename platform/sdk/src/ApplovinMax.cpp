@@ -137,6 +137,7 @@ void ReadAd(const SdkSection& a, AdBehaviour& b) {
     ReadError(a, "display_error", b.displayError);
     a.Bool("hide_after_display_failure", b.hideAfterDisplayFailure);
     a.Seconds("reward_seconds", b.rewardSeconds);
+    a.Bool("late_reward", b.lateReward);
     a.Integer("rewards", b.rewards, 0, 10);
     a.Text("reward_label", b.rewardLabel);
     a.Integer("reward_amount", b.rewardAmount);
@@ -303,7 +304,7 @@ void ShowFullscreen(AdFormat format, const std::string& id, const std::string& p
         Callback(Prefix(format) + "revenue_paid", std::move(revenue));
         Fullscreen(format).OnAdRevenuePaid.Raise(id, info);
     });
-    if (format == AdFormat::Rewarded && b.rewardSeconds < b.showSeconds) {
+    if (format == AdFormat::Rewarded && (b.rewardSeconds < b.showSeconds || b.lateReward)) {
         const Reward reward{b.rewardLabel, b.rewardAmount};
         for (int i = 0; i < b.rewards; ++i) {
             detail::Deliver(kDisplaySeconds + b.rewardSeconds, [id, reward, info] {

@@ -269,6 +269,19 @@ TEST_F(ApplovinTest, LoadAndShowAnswersEachCallerOnceAsTheSdkBehaves) {
         {"answer before the time-out", [](auto& b) { b.loadSeconds = 2; }, false, 5, {"ShowOK"}, {"ShowOK+coins:1"}},
         {"closed before the reward", [](auto& b) { b.rewardSeconds = 10; }, false, 0, {"ShowOK"}, {"ShowOK"}},
         {"reward twice", [](auto& b) { b.rewards = 2; }, false, 0, {"ShowOK"}, {"ShowOK+coins:1"}},
+        // The network grants the reward after the hidden event (the show lasts 3 s).
+        {"reward just after the hide",
+         [](auto& b) {
+             b.rewardSeconds = 3.4;
+             b.lateReward = true;
+         },
+         false, 0, {"ShowOK"}, {"ShowOK+coins:1"}},
+        {"reward long after the hide",
+         [](auto& b) {
+             b.rewardSeconds = 8;
+             b.lateReward = true;
+         },
+         false, 0, {"ShowOK"}, {"ShowOK"}},
         {"display failure then hide",
          [](auto& b) {
              b.displayError = Max::ErrorInfo{Max::ErrorCode::AdDisplayFailed, "broken", 0, std::nullopt};
