@@ -185,6 +185,15 @@ private:
     double worstPress_ = 0;
 };
 
+std::optional<double> StatusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;  // kB
+    }
+    return std::nullopt;
+}
+
 // Mean wall time of one save of the collection as it stands.
 double SaveMilliseconds() {
     constexpr int kSaves = 20;
@@ -194,7 +203,8 @@ double SaveMilliseconds() {
 }
 
 // 1,000 levels in one engine: the time per level and the engine's object count, over the first
-// and the last hundred levels. Both should stay flat.
+// and the last hundred levels, and the process's resident size after level 100 and level 1,000
+// (freed heap handed back first). All should stay flat.
 void BM_Soak1000Levels(benchmark::State& state) {
     constexpr int kLevels = 1000;
     constexpr int kWindow = 100;
@@ -209,6 +219,7 @@ void BM_Soak1000Levels(benchmark::State& state) {
         double saveAfterFirst = 0;
         std::vector<double> wall(kLevels), cpu(kLevels);
         std::vector<std::size_t> objects(kLevels);
+        double rssAfter100 = 0;
         for (int level = 0; level < kLevels; ++level) {
             const auto start = Clock::now();
             const double cpuStart = ThreadCpuSeconds();
@@ -222,6 +233,10 @@ void BM_Soak1000Levels(benchmark::State& state) {
             if (level == 0) {
                 dataAfterFirst = player.DataBytes();
                 saveAfterFirst = SaveMilliseconds();
+            }
+            if (level + 1 == kWindow) {
+                malloc_trim(0);
+                rssAfter100 = StatusMegabytes("VmRSS").value_or(0);
             }
         }
         double first = 0, last = 0, firstCpu = 0, lastCpu = 0;
@@ -243,6 +258,11 @@ void BM_Soak1000Levels(benchmark::State& state) {
         state.counters["objects_first100_max"] = static_cast<double>(firstMax);
         state.counters["objects_last100_max"] = static_cast<double>(lastMax);
         state.counters["objects_after_level_1000"] = static_cast<double>(objects.back());
+        malloc_trim(0);
+        const double rssAfter1000 = StatusMegabytes("VmRSS").value_or(0);
+        state.counters["rss_MB_after_level_100"] = rssAfter100;
+        state.counters["rss_MB_after_level_1000"] = rssAfter1000;
+        state.counters["rss_MB_growth_100_to_1000"] = rssAfter1000 - rssAfter100;
         state.counters["save_ms_after_level_1"] = saveAfterFirst;
         state.counters["save_ms_after_level_1000"] = SaveMilliseconds();
         state.counters["data_kB_after_level_1"] = static_cast<double>(dataAfterFirst) / 1024.0;
@@ -322,15 +342,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
-
-std::optional<double> StatusMegabytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;  // kB
-    }
-    return std::nullopt;
-}
 
 // The session above once, for memory: the process's resident peak (VmHWM) over it, after the
 // peak is reset to the current size, and the resident size it started from.
