@@ -221,6 +221,19 @@ struct ApplovinFullscreen {
         unit->TimeStartShowing = now;
         AdsManager::SetLastTimeCallShowFullScreenAd(now);
         Traits::Show(unit->AdUnitId());
+        // A show the SDK never answers is answered at the end of the show window, so its caller
+        // and the full-screen stamp are not left waiting for a next show that may never come.
+        const std::weak_ptr<ApplovinManager::ShowRequest<Callback>> show = unit->Show;
+        Timer::Delay(Unit::TIMEOUT_SHOW, [weakUnit = std::weak_ptr<Unit>(unit), show] {
+            const auto unit = weakUnit.lock();
+            const auto current = show.lock();
+            if (!unit || !current || unit->Show != current || current->IsDisplayed) return;
+            TevoLogger::Log(Traits::kLine + unit->AdName() + ": the SDK did not answer the show within " +
+                            std::to_string(static_cast<int>(Unit::TIMEOUT_SHOW)) + " s; it failed");
+            AnswerShow(*unit, AdShowStatus::ShowFailed);
+            unit->TimeStartShowing = ApplovinManager::kNever;
+            AdsManager::SetLastTimeCallShowFullScreenAd(AdsManager::kNever);
+        });
     }
 
     static bool IsLoaded(const ApplovinManager& m, const std::string& adName) {

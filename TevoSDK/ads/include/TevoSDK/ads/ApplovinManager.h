@@ -237,6 +237,7 @@ private:
 
     std::optional<std::vector<Banner*>> _pausedBannerList;
     std::optional<std::vector<Banner*>> _pausedMRecList;
+    bool _bannersPaused = false;  // between a pause and its unpause: the game's shows and hides are held
     bool _isInitialized = false;
     std::vector<std::function<void()>> _onInitialized;
     std::optional<OpenAd> _openAd;
