@@ -120,6 +120,8 @@ public:
         StepSeconds(3);
         if (!Tap("BtnHome")) return false;
         StepSeconds(4);
+        // An interstitial the pacing gate lets through comes first, and home loads after it closes.
+        for (int tenth = 0; tenth < 100 && !Active("Canvas/HomeUI/BtnPlayGame"); ++tenth) StepSeconds(0.1);
         // The first win's party hint covers home until a press.
         if (Active("TutUnlockParty")) {
             PressScreen();
