@@ -24,7 +24,17 @@ struct State {
     std::vector<ScheduledNotification> displayed;
     Event<const ScheduledNotification&> received;
     int lastAssignedId = 0;
+    bool writeFailureSaid = false;
 };
+
+// Once per run: every later write fails the same way, and the log file may be on the same full
+// disk, so the line also goes to the standard error stream.
+void SayWriteFailure(State& s, const std::string& line) {
+    if (s.writeFailureSaid) return;
+    s.writeFailureSaid = true;
+    Debug::LogError(line);
+    std::fprintf(stderr, "[error] %s\n", line.c_str());
+}
 
 void Record(std::string kind, std::string name, Sdk::RecordParams params = {}) {
     Sdk::Recorder::Get().Add(kBackend, std::move(kind), std::move(name), std::move(params));
@@ -105,7 +115,7 @@ void Load(State& s) {
     }
 }
 
-void Save(const State& s) {
+void Save(State& s) {
     const auto file = StoreFile();
     if (file.empty()) return;
     std::error_code ec;
@@ -119,13 +129,13 @@ void Save(const State& s) {
         std::ofstream out(temporary, std::ios::trunc);
         if (out) out << j.dump() << '\n' << std::flush;
         if (!out) {
-            Debug::LogError("Notifications: cannot write " + file.string());
+            SayWriteFailure(s, "Notifications: cannot write " + file.string());
             std::filesystem::remove(temporary, ec);
             return;
         }
     }
     std::filesystem::rename(temporary, file, ec);
-    if (ec) Debug::LogError("Notifications: cannot write " + file.string() + ": " + ec.message());
+    if (ec) SayWriteFailure(s, "Notifications: cannot write " + file.string() + ": " + ec.message());
 }
 
 // Displays every scheduled notification whose time has come, in time order. `runningFrame` is

@@ -1,5 +1,6 @@
 #include "platform/os/NotificationFileStore.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -145,6 +146,15 @@ std::optional<std::vector<NotificationRecordPtr>> NotificationFileStore::Decode(
     return records;
 }
 
+// Once per file: every later write fails the same way, and the log file may be on the same full
+// disk, so the line also goes to the standard error stream.
+void NotificationFileStore::SayWriteFailure(const std::string& line) const {
+    if (writeFailureSaid_) return;
+    writeFailureSaid_ = true;
+    Debug::LogException(line);
+    std::fprintf(stderr, "[exception] %s\n", line.c_str());
+}
+
 void NotificationFileStore::Write(const std::vector<QueuedNotificationPtr>& entries) const {
     const std::string bytes = Encode(entries);
     std::filesystem::path temp = file_;
@@ -157,7 +167,7 @@ void NotificationFileStore::Write(const std::vector<QueuedNotificationPtr>& entr
             out.flush();
         }
         if (!out) {
-            Debug::LogException("NotificationFileStore: cannot write " + temp.string());
+            SayWriteFailure("NotificationFileStore: cannot write " + temp.string());
             out.close();
             std::filesystem::remove(temp, ec);
             return;
@@ -165,7 +175,7 @@ void NotificationFileStore::Write(const std::vector<QueuedNotificationPtr>& entr
     }
     std::filesystem::rename(temp, file_, ec);
     if (ec) {
-        Debug::LogException("NotificationFileStore: cannot replace " + file_.string() + ": " + ec.message());
+        SayWriteFailure("NotificationFileStore: cannot replace " + file_.string() + ": " + ec.message());
         std::filesystem::remove(temp, ec);
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,6 +118,19 @@ TEST_F(NotificationCenterTest, AnUnreadableOsFileIsOneLineAndTheOsHoldsNothing) 
     std::ofstream(dataDir() / "sdk" / "notifications.json") << "{\"scheduled\": 3}";
     EXPECT_TRUE(NotificationCenter::Scheduled().empty());
     EXPECT_EQ(engine().log().Count("cannot be read; the OS holds no notifications"), 1u);
+}
+
+TEST_F(NotificationCenterTest, AnOsFileThatCannotBeWrittenIsSaidOnceInTheLogAndOnStderr) {
+    const auto file = dataDir() / "sdk" / "notifications.json";
+    // The temporary file cannot be made (a folder that is not empty stays in its place).
+    std::filesystem::create_directories(file.string() + ".tmp/inside");
+    ::testing::internal::CaptureStderr();
+    for (int id = 1; id <= 5; ++id) NotificationCenter::SendNotificationWithExplicitID(At(60), "6h", id);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine().log().Count("Notifications: cannot write " + file.string()), 1u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Notifications: cannot write " + file.string()), std::string::npos) << said;
+    EXPECT_EQ(NotificationCenter::Scheduled().size(), 5u) << "the OS still holds them for this run";
 }
 
 TEST_F(NotificationCenterTest, ThePlatformLinkSchedulesOnTheRecordsGroupAndStoresTheAssignedId) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,9 +191,15 @@ TEST_F(FileStoreTest, WritingReplacesTheFileWholeSoAReaderOfTheOldOneStillSeesAl
 
 TEST_F(FileStoreTest, AWriteThatCannotFinishLeavesThePreviousListAndOneLine) {
     store_.Write({Entry(1, "kept")});
-    std::filesystem::create_directory(File().string() + ".tmp");  // the temporary file cannot be made
-    store_.Write({Entry(2, "lost")});
+    // The temporary file cannot be made (a folder that is not empty stays in its place).
+    std::filesystem::create_directories(File().string() + ".tmp/inside");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) store_.Write({Entry(2, "lost")});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // Said once, and also on the error stream: the log file may be on the same full disk.
     EXPECT_EQ(ExceptionLines(), 1u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot write " + File().string() + ".tmp"), std::string::npos) << said;
     const auto read = store_.Read(platform_);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 1u);

@@ -30,7 +30,7 @@ public:
     const std::filesystem::path& File() const { return file_; }
 
     // Every entry's record needs a delivery time (Android records always have one). An I/O error
-    // goes to the exception log and the old file stays.
+    // leaves the old file; the first is said in the exception log and on the standard error stream.
     void Write(const std::vector<QueuedNotificationPtr>& entries) const;
     // The stored records, each made by `platform`; none when there is no file or it cannot be read.
     std::optional<std::vector<NotificationRecordPtr>> Read(const NotificationPlatform& platform) const;
@@ -43,7 +43,10 @@ public:
                                                                     std::string* problem = nullptr);
 
 private:
+    void SayWriteFailure(const std::string& line) const;
+
     std::filesystem::path file_;
+    mutable bool writeFailureSaid_ = false;
 };
 
 }  // namespace Platform::Os
