@@ -228,6 +228,13 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         // Absolute, so the SDKs find it whatever the working folder is by then.
         const fs::path absolute = fs::absolute(options.sdkFile, ec);
         sdkFile = ec ? options.sdkFile : absolute.string();
+        // Refused here, as a missing one is when the options are read: a FIFO, a device or a huge
+        // file would leave the run waiting, filling memory, or on defaults with nothing said.
+        const auto read = Platform::Sdk::SdkConfig::ReadFile(sdkFile);
+        if (!read && read.status != Platform::FileReadStatus::Missing) {
+            err << "plumvale: cannot use the SDK file: " << read.problem << '\n';
+            return kExitUsage;
+        }
     }
 
     // One engine per start of the app; a restart closes it and makes the next on the same data

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "Simulation.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/sdk/Recorder.h"
 #include "platform/sdk/SdkConfig.h"
 
@@ -84,9 +86,15 @@ ConsentStatus& Status() {
         if (s.behaviour.statusAtStart) {
             s.status = *s.behaviour.statusAtStart;
         } else if (const auto file = StoreFile(); !file.empty()) {
-            std::ifstream in(file);
-            std::string name;
-            if (in >> name) s.status = ParseConsentStatus(name).value_or(ConsentStatus::Unknown);
+            // One status name; anything longer is not a file this SDK wrote.
+            const FileRead read = ReadSmallFile(file.string(), 256);
+            if (read) {
+                std::istringstream in(read.bytes);
+                std::string name;
+                if (in >> name) s.status = ParseConsentStatus(name).value_or(ConsentStatus::Unknown);
+            } else if (read.status != FileReadStatus::Missing) {
+                Debug::LogError("UMP: " + read.problem + "; the stored consent is taken as Unknown");
+            }
         }
         s.regionApplies = s.status == ConsentStatus::Required || s.status == ConsentStatus::Obtained;
     }
