@@ -122,6 +122,7 @@ bool Command::IsExpectation() const {
         case Kind::ExpectLog:
         case Kind::ExpectEvent:
         case Kind::ExpectRecord:
+        case Kind::ExpectCount:
         case Kind::ExpectMusic: return true;
         default: return false;
     }
@@ -282,24 +283,38 @@ ParsedLine ParseLine(std::string_view raw) {
             if (command.text.empty()) return Error("expect log needs a text to look for");
             return ParsedLine{std::move(command), {}};
         }
-        if (what == "event" || what == "record") {
+        if (what == "event" || what == "record" || what == "count" || what == "no") {
             const bool record = what == "record";
-            command.kind = record ? Kind::ExpectRecord : Kind::ExpectEvent;
-            const char* form = record ? "expect record BACKEND KIND NAME [K=V ...]" : "expect event NAME [K=V ...]";
-            if (record) {
+            const bool count = what == "count";
+            const bool none = what == "no";
+            command.kind = record ? Kind::ExpectRecord : count || none ? Kind::ExpectCount : Kind::ExpectEvent;
+            const char* form = record  ? "expect record BACKEND KIND NAME [K=V ...]"
+                               : count ? "expect count BACKEND KIND NAME N [K=V ...]"
+                               : none  ? "expect no event NAME [K=V ...]"
+                                       : "expect event NAME [K=V ...]";
+            if (none && words.Next() != "event") return Usage(form);
+            if (record || count) {
                 auto backend = words.Next();
                 auto kind = words.Next();
                 if (!backend || backend->empty() || !kind || kind->empty()) return Usage(form);
                 command.backend = std::move(*backend);
                 command.recordKind = std::move(*kind);
             }
+            if (none) command.recordKind = "event";
             auto name = words.Next();
             if (!name || name->empty()) return Usage(form);
             command.text = std::move(*name);
+            if (count) {
+                const auto word = words.Next();
+                const auto n = word ? ParseCount(*word) : std::nullopt;
+                if (!n) return Usage(form);
+                if (*n < 0) return Error("expect count takes a count of 0 or more");
+                command.count = *n;
+            }
             while (auto word = words.Next()) {
                 const auto eq = word->find('=');
                 if (eq == std::string::npos || eq == 0) {
-                    return Error("expect " + std::string(what->c_str()) + ": \"" + *word + "\" is not a K=V parameter");
+                    return Error("expect " + (none ? std::string("no event") : *what) + ": \"" + *word + "\" is not a K=V parameter");
                 }
                 command.params.emplace_back(word->substr(0, eq), word->substr(eq + 1));
             }
@@ -319,7 +334,7 @@ ParsedLine ParseLine(std::string_view raw) {
             }
             return done(form);
         }
-        return Usage("expect text|active|inactive|log|event|record|music ...");
+        return Usage("expect text|active|inactive|log|event|record|count|no event|music ...");
     }
     return Error("unknown command \"" + verb + "\"");
 }

@@ -29,6 +29,9 @@ struct Command {
         ExpectLog,
         ExpectEvent,
         ExpectRecord,
+        // Exactly `count` records since the run began; "expect no event" is a count of 0 over
+        // every back end.
+        ExpectCount,
         ExpectMusic,
         Restart,
         Dump,
@@ -45,14 +48,15 @@ struct Command {
     std::string object;      // tap, expect text / active / inactive; pointer at an object's centre
     std::string text;        // expect text, expect log; the record's name for expect event / record;
                              // the clip for expect music (empty: nothing plays)
-    std::string backend;     // expect record; if: the SDK file's section
-    std::string recordKind;  // expect record: "event", "revenue", "user_property", ...; if: the key
+    std::string backend;     // expect record / count (empty: any back end); if: the SDK file's section
+    std::string recordKind;  // expect record / count: "event", "revenue", "user_property", ...; if: the key
     float x = 0.f;           // pointer, when no object is named
     float y = 0.f;
     std::optional<double> seconds;  // wait; background when it comes back by itself; restart
     std::optional<double> pitch;    // expect music
     long frames = 0;
-    std::vector<std::pair<std::string, std::string>> params;  // expect event / record, in the order written
+    long count = 0;                 // expect count
+    std::vector<std::pair<std::string, std::string>> params;  // expect event / record / count, in the order written
 
     bool IsExpectation() const;
 };

@@ -117,6 +117,23 @@ Check RecordCursor::Expect(std::string_view backend, std::string_view kind, std:
     return {false, found};
 }
 
+Check ExpectCount(std::string_view backend, std::string_view kind, std::string_view name,
+                  const RecordCursor::Params& params, std::size_t count) {
+    std::vector<const Platform::Sdk::BackendRecord*> matched;
+    for (const auto& record : Platform::Sdk::Recorder::Get().Records()) {
+        if (record.kind != kind || record.name != name || (!backend.empty() && record.backend != backend)) continue;
+        if (HasParams(record, params)) matched.push_back(&record);
+    }
+    if (matched.size() == count) return {};
+    std::string found = std::to_string(matched.size()) + " received";
+    constexpr std::size_t kShown = 3;
+    for (std::size_t i = 0; i < matched.size() && i < kShown; ++i) {
+        found += (i ? "; " : ": ") + EventText(*matched[i]) + " at " + std::to_string(matched[i]->t) + " s";
+    }
+    if (matched.size() > kShown) found += "; and " + std::to_string(matched.size() - kShown) + " more";
+    return {false, found};
+}
+
 Check ExpectMusic(std::string_view clip, std::optional<double> pitch) {
     const auto sources = MusicSources();
     const auto plays = [&](const Platform::AudioSource& s) {

@@ -41,6 +41,12 @@ private:
     std::size_t next_ = 0;
 };
 
+// Exactly `count` records of `kind` and `name` with every K=V of `params` reached `backend` (empty:
+// any back end) since the current run began. Moves no cursor: "sent once" is a count of 1, which
+// an `expect event` cannot tell from two.
+Check ExpectCount(std::string_view backend, std::string_view kind, std::string_view name,
+                  const RecordCursor::Params& params, std::size_t count);
+
 // A music source of the scene plays `clip` (at `pitch`, within kPitchTolerance, when given); an
 // empty clip: no music source plays.
 inline constexpr double kPitchTolerance = 0.005;

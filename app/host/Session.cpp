@@ -179,6 +179,9 @@ Result Session::Run(const Command& command) {
         case Kind::ExpectEvent: return FromCheck(records_.Expect(command.text, command.params));
         case Kind::ExpectRecord:
             return FromCheck(records_.Expect(command.backend, command.recordKind, command.text, command.params));
+        case Kind::ExpectCount:
+            return FromCheck(ExpectCount(command.backend, command.recordKind, command.text, command.params,
+                                         static_cast<std::size_t>(command.count)));
         case Kind::ExpectMusic: return FromCheck(ExpectMusic(command.text, command.pitch));
         case Kind::Restart: return Restart(*command.seconds);
         case Kind::Dump: Show(); return {};

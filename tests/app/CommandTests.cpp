@@ -112,6 +112,27 @@ TEST(ParseLine, ReadsRecordsMusicAndRestart) {
     EXPECT_DOUBLE_EQ(*ParseLine("restart 86400.5").command->seconds, 86400.5);
 }
 
+TEST(ParseLine, ReadsCounts) {
+    auto count = ParseLine("expect count firebase event theme_unlock_click 1 theme=2").command;
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->kind, Kind::ExpectCount);
+    EXPECT_TRUE(count->IsExpectation());
+    EXPECT_EQ(count->backend, "firebase");
+    EXPECT_EQ(count->recordKind, "event");
+    EXPECT_EQ(count->text, "theme_unlock_click");
+    EXPECT_EQ(count->count, 1);
+    EXPECT_EQ(count->params, (std::vector<std::pair<std::string, std::string>>{{"theme", "2"}}));
+
+    auto none = ParseLine("expect no event show_interstitial placement=home").command;
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->kind, Kind::ExpectCount);
+    EXPECT_EQ(none->backend, "");
+    EXPECT_EQ(none->recordKind, "event");
+    EXPECT_EQ(none->text, "show_interstitial");
+    EXPECT_EQ(none->count, 0);
+    EXPECT_EQ(none->params, (std::vector<std::pair<std::string, std::string>>{{"placement", "home"}}));
+}
+
 TEST(ParseLine, KeepsTheCommandAsWrittenWithoutItsComment) {
     EXPECT_EQ(ParseLine("  expect text Title \"a # b\"   # why  ").command->line, "expect text Title \"a # b\"");
 }
@@ -166,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"background -5", "0 seconds or more"}, BadLine{"background 1 2", "usage: background"},
                       BadLine{"foreground now", "usage: foreground"}, BadLine{"net maybe", "usage: net off|on"},
                       BadLine{"net", "usage: net off|on"}, BadLine{"dump all", "usage: dump"},
-                      BadLine{"expect", "usage: expect text|active|inactive|log|event|record|music"},
-                      BadLine{"expect visible X", "usage: expect text|active|inactive|log|event|record|music"},
+                      BadLine{"expect", "usage: expect text|active|inactive|log|event|record|count|no event|music"},
+                      BadLine{"expect visible X", "usage: expect text|active|inactive|log|event|record|count|no event|music"},
                       BadLine{"expect text Title", "usage: expect text OBJECT TEXT"},
                       BadLine{"expect active", "usage: expect active OBJECT"},
                       BadLine{"expect inactive A B", "usage: expect inactive OBJECT"},
@@ -176,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"expect event", "usage: expect event NAME"},
                       BadLine{"expect event greet count", "\"count\" is not a K=V parameter"},
                       BadLine{"expect event greet =1", "\"=1\" is not a K=V parameter"},
+                      BadLine{"expect count firebase event greet", "usage: expect count BACKEND KIND NAME N"},
+                      BadLine{"expect count firebase event greet once", "usage: expect count BACKEND KIND NAME N"},
+                      BadLine{"expect count firebase event greet 1.5", "usage: expect count"},
+                      BadLine{"expect count firebase event greet -1", "a count of 0 or more"},
+                      BadLine{"expect count firebase event greet 1 level", "expect count: \"level\" is not a K=V"},
+                      BadLine{"expect no greet", "usage: expect no event NAME"},
+                      BadLine{"expect no event", "usage: expect no event NAME"},
+                      BadLine{"expect no event greet x", "expect no event: \"x\" is not a K=V"},
                       BadLine{"expect text Title \"open", "a double quote is not closed"}));
 
 }  // namespace

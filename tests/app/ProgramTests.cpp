@@ -274,10 +274,12 @@ TEST_F(HostRun, AfterARestartExpectationsSeeTheNewRunOnly) {
         "expect event start run=1\n"
         "restart\n"
         "expect event start run=2\n"
+        "expect count firebase event start 1\n"
+        "expect no event start run=1\n"
         "expect event start run=1\n"
         "expect log first\n");
     EXPECT_EQ(run.status, Host::kExitFailed);
-    EXPECT_NE(run.out.find("line 4: expect event start run=1: no event start after the last matched event"),
+    EXPECT_NE(run.out.find("line 6: expect event start run=1: no event start after the last matched event"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("FAILED: 1 failure"), std::string::npos) << run.out;

@@ -164,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "tap BtnGreet\ntap BtnBuy\nexpect record appsflyer revenue purchase\nexpect event greet\n", 1,
                    {"line 4: expect event greet: no event greet after the last matched event (it came before that one); "
                     "no events since"}},
+        ScriptCase{"ExpectCountTellsOneRecordFromTwo",
+                   "tap BtnGreet\ntap BtnGreet\nexpect event greet\nexpect event greet\n"
+                   "expect count firebase event greet 1\n",
+                   1, {"line 5: expect count firebase event greet 1: 2 received: greet count=1 who=\"Ann Lee\" ratio=0.5 "
+                       "(firebase) at "}},
+        ScriptCase{"ExpectCountLooksAtTheWholeRunAndMovesNoCursor",
+                   "tap BtnGreet\ntap BtnGreet\nexpect event greet count=2\n"
+                   "expect count firebase event greet 2\nexpect count firebase event greet 1 count=1\n"
+                   "expect count appsflyer event greet 0\nexpect count firebase event greet 0 count=3\n"
+                   "tap BtnGreet\nexpect event greet\n",
+                   0, {"ok: 6 expectations held"}},
+        ScriptCase{"ExpectCountOfOtherKinds", "tap BtnBuy\nexpect count appsflyer revenue purchase 1 currency=USD\n"
+                   "expect count firebase revenue purchase 0\nexpect count appsflyer event purchase 0\n", 0, {}},
+        ScriptCase{"ExpectNoEventLooksAtEveryBackEnd",
+                   "expect no event greet\ntap BtnGreet\nexpect no event greet count=2\nexpect no event greet\n", 1,
+                   {"line 4: expect no event greet: 1 received: greet count=1"}},
         ScriptCase{"ExpectMusicNoneHoldsWhileNothingPlays", "expect music none\n", 0, {}},
         ScriptCase{"ExpectMusicOfAStoppedSourceSaysWhatItHolds", "expect music Audio/Music/theme\n", 1,
                    {"line 1: expect music Audio/Music/theme: Audio/Music/theme, stopped, pitch 1.00"}},
