@@ -6,6 +6,7 @@
 #include "platform/sdk/Recorder.h"
 #include "platform/sdk/Ump.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 using namespace Platform::Sdk;
@@ -63,6 +64,18 @@ TEST_F(UmpSim, InAConsentRegionTheFormShowsForItsTimeAndTheConsentIsKeptForTheNe
     Restart();
     EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
     EXPECT_TRUE(ConsentInformation::CanRequestAds());
+}
+
+TEST_F(UmpSim, AStoredConsentThatIsNotASmallRegularFileIsUnknownWithOneLine) {
+    const auto file = dataDir() / "sdk" / "ump_consent";
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::DevZero,
+                            Testing::OddFile::IoError, Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        Testing::PutOddFile(file, kind);
+        Restart();
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+        EXPECT_EQ(engine().log().Count("UMP: " + file.string()), 1u);
+    }
 }
 
 TEST_F(UmpSim, AFormWaitingForTheUserClosesOnDismissAndAScriptedFormErrorKeepsConsentRequired) {
