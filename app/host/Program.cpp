@@ -17,6 +17,7 @@
 
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/net/Http.h"
 #include "platform/sdk/SdkConfig.h"
@@ -89,7 +90,10 @@ std::string SecondsText(double seconds) {
 // stderr; the run goes on with the log kept in memory only from there.
 class LogFile {
 public:
-    LogFile(const fs::path& path, std::ostream& err) : path_(path), file_(path, std::ios::trunc), err_(err) {}
+    // Never opened over a FIFO: that would wait for a reader, forever.
+    LogFile(const fs::path& path, std::ostream& err) : path_(path), err_(err) {
+        if (!Platform::IsFifo(path.string())) file_.open(path, std::ios::trunc);
+    }
     bool IsOpen() const { return file_.is_open(); }
     void Write(const std::string& line) {
         if (failed_) return;
@@ -202,7 +206,8 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
     // Declared before the engine, so what the engine logs while it shuts down is written too.
     LogFile logFile(dataDir / "log.txt", err);
     if (!logFile.IsOpen()) {
-        err << "plumvale: cannot write " << (dataDir / "log.txt").string() << '\n';
+        err << "plumvale: cannot write " << (dataDir / "log.txt").string()
+            << (Platform::IsFifo((dataDir / "log.txt").string()) ? ": it is a FIFO" : "") << '\n';
         return kExitUsage;
     }
     std::ifstream scriptFile;

@@ -241,6 +241,18 @@ TEST_F(HostRun, AnSdkFileThatIsNotASmallRegularFileIsRefused) {
     }
 }
 
+TEST_F(HostRun, ALogFileThatIsAFifoIsRefusedInsteadOfWaitedOn) {
+    Host::Options options;
+    options.dataDir = (dir_.path() / "data").string();
+    Testing::PutOddFile(dir_.path() / "data" / "log.txt", Testing::OddFile::Fifo);
+    options.script = (dir_.path() / "quit.plv").string();
+    std::ofstream(options.script) << "quit\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitUsage);
+    EXPECT_EQ(err.str(), "plumvale: cannot write " + (dir_.path() / "data" / "log.txt").string() +
+                             ": it is a FIFO\n");
+}
+
 // Standard input replaced for one test: a descriptor of `path` opened with `flags`.
 class StandardInputFrom {
 public:

@@ -78,4 +78,9 @@ bool MissingOrRegularFile(const std::string& path) {
     return S_ISREG(info.st_mode);
 }
 
+bool IsFifo(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 }  // namespace Platform

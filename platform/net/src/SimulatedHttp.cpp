@@ -72,7 +72,8 @@ public:
             out = detail::FromStatus(404, {});
         } else if (answer_->body.size() > kMaxBodyBytes) {
             // The whole answer is known here, as its Content-Length would be: refused unread.
-            out = {HttpResult::TooLarge, answer_->status, {}, AnnouncedTooLargeError(static_cast<long long>(answer_->body.size()))};
+            const auto length = static_cast<long long>(answer_->body.size());
+            out = {HttpResult::TooLarge, answer_->status, {}, AnnouncedTooLargeError(length)};
         } else {
             out = detail::FromStatus(answer_->status, answer_->body);
         }

@@ -116,7 +116,8 @@ std::vector<ScheduledNotification> FromJson(const nlohmann::json& list) {
         n.notification.text = j.at("text").get<std::string>();
         n.notification.intentData = j.at("data").get<std::string>();
         n.notification.shouldAutoCancel = j.at("auto_cancel").get<bool>();
-        n.notification.fireTime = DateTime(Whole(j, "fire_ticks", 0, DateTime::MaxValue().Ticks()), DateTime::Kind::Local);
+        const std::int64_t ticks = Whole(j, "fire_ticks", 0, DateTime::MaxValue().Ticks());
+        n.notification.fireTime = DateTime(ticks, DateTime::Kind::Local);
         n.notification.smallIcon = j.at("small_icon").get<std::string>();
         n.notification.largeIcon = j.at("large_icon").get<std::string>();
         if (j.contains("number")) n.notification.number = WholeInt(j, "number");

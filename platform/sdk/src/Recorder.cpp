@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 
 namespace Platform::Sdk {
 
@@ -40,7 +41,9 @@ void Recorder::Add(std::string backend, std::string kind, std::string name, Reco
         if (!stream) {
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
-            stream = std::make_unique<std::ofstream>(file, std::ios::app);
+            stream = std::make_unique<std::ofstream>();
+            // Never opened over a FIFO, which would wait for a reader: unwritable instead.
+            if (!IsFifo(file.string())) stream->open(file, std::ios::app);
         }
         std::ofstream& out = *stream;
         const std::string text = line.dump() + '\n';

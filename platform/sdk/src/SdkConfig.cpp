@@ -48,7 +48,8 @@ void SdkConfig::Load() {
     if (file.empty()) return;
     FileRead read = ReadFile(file);
     if (!read) {
-        Debug::LogError("SdkConfig: cannot read the SDK file: " + read.problem + "; the simulated SDKs keep their defaults");
+        Debug::LogError("SdkConfig: cannot read the SDK file: " + read.problem +
+                        "; the simulated SDKs keep their defaults");
         return;
     }
     const std::string text = std::move(read.bytes);

@@ -107,11 +107,23 @@ void Store(ConsentStatus status) {
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::trunc);
-    if (out) {
-        out << ToString(status) << '\n';
-    } else {
-        Debug::LogError("UMP: cannot write " + file.string());
+    // Written beside it and renamed over it: opening a FIFO in its place to write would wait for a
+    // reader, forever.
+    auto temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (out) out << ToString(status) << '\n' << std::flush;
+        if (!out) {
+            Debug::LogError("UMP: cannot write " + file.string());
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        Debug::LogError("UMP: cannot write " + file.string() + ": " + ec.message());
+        std::filesystem::remove(temporary, ec);
     }
 }
 

@@ -257,7 +257,8 @@ TEST_F(NotificationManagerTest, AStateFileThatCannotBeReadLoadsNothingAndTheStep
 TEST_F(NotificationManagerTest, AStateFileTextThatIsNotUtf8IsRefusedOnReadAndTheNextTripWritesTheFile) {
     const std::string bad = std::string("\x01\x01\x00\x00\x00\x00\x02\xc3\x28\x00\x00\x02\x36\x68\x00\x00", 16);
     std::string ticks;
-    for (int i = 0; i < 8; ++i) ticks.push_back(static_cast<char>(static_cast<std::uint64_t>(Tomorrow(6).Ticks()) >> (8 * i)));
+    const auto at = static_cast<std::uint64_t>(Tomorrow(6).Ticks());
+    for (int i = 0; i < 8; ++i) ticks.push_back(static_cast<char>(at >> (8 * i)));
     std::ofstream(dataDir() / "notifications.bin", std::ios::binary) << bad + ticks;
     auto m = Make();
     EXPECT_TRUE(m->PendingNotifications().empty());

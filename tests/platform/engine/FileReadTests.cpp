@@ -56,8 +56,10 @@ TEST_F(FileReadTest, AnythingButASmallRegularFileIsReportedNamingItWithoutWaitin
         EXPECT_EQ(read.problem, path + c.problem);
         EXPECT_TRUE(read.bytes.empty());
         EXPECT_EQ(MissingOrRegularFile(path), c.kind == OddFile::IoError || c.kind == OddFile::Huge);
+        EXPECT_EQ(IsFifo(path), c.kind == OddFile::Fifo);
     }
     EXPECT_TRUE(MissingOrRegularFile(Path("missing")));
+    EXPECT_FALSE(IsFifo(Path("missing")));
 }
 
 }  // namespace

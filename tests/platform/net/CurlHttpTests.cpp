@@ -47,12 +47,13 @@ protected:
         });
         // Announces 300 MB and would send them.
         server_.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(300'000'000, "image/png", [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                const std::string block(std::min<std::size_t>(length, 64 * 1024), 'x');
-                if (!sink.write(block.data(), block.size())) return false;
-                sent_ += block.size();
-                return offset + block.size() < (64ull << 20);
-            });
+            res.set_content_provider(300'000'000, "image/png",
+                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         const std::string block(std::min<std::size_t>(length, 64 * 1024), 'x');
+                                         if (!sink.write(block.data(), block.size())) return false;
+                                         sent_ += block.size();
+                                         return offset + block.size() < (64ull << 20);
+                                     });
         });
         server_.Get("/at-cap", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kMaxBodyBytes, 'x'), "application/octet-stream");

@@ -140,7 +140,8 @@ TEST_F(NotificationCenterTest, AWholeNumberThatDoesNotFitItsFieldDropsTheOsFileW
         std::string text;
         const char* problem;
     } cases[] = {
-        {"id 1e10", document(entry("1e10", ticks, ""), "0"), "\"id\" must be a whole number from -2147483648 to 2147483647, not 10000000000.0"},
+        {"id 1e10", document(entry("1e10", ticks, ""), "0"),
+         "\"id\" must be a whole number from -2147483648 to 2147483647, not 10000000000.0"},
         {"id 2^64-1", document(entry("18446744073709551615", ticks, ""), "0"), "not 18446744073709551615"},
         {"id 2^31", document(entry("2147483648", ticks, ""), "0"), "not 2147483648"},
         {"id 1.5", document(entry("1.5", ticks, ""), "0"), "\"id\" must be a whole number from"},

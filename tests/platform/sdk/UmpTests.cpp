@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -75,6 +76,10 @@ TEST_F(UmpSim, AStoredConsentThatIsNotASmallRegularFileIsUnknownWithOneLine) {
         Restart();
         EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
         EXPECT_EQ(engine().log().Count("UMP: " + file.string()), 1u);
+        if (kind == Testing::OddFile::Folder) continue;
+        // Storing the answer replaces the thing in the way, without waiting on a FIFO.
+        EXPECT_EQ(UpdateNow(), std::nullopt);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
     }
 }
 

@@ -36,4 +36,7 @@ FileRead ReadSmallFile(const std::string& path, std::size_t maxBytes);
 // file without risk of blocking on a FIFO or device.
 bool MissingOrRegularFile(const std::string& path);
 
+// True when `path` names a FIFO (links followed): opening it to write waits for a reader.
+bool IsFifo(const std::string& path);
+
 }  // namespace Platform

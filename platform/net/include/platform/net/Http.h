@@ -10,8 +10,9 @@
 // the request at once with HttpResult::Refused, so no local file is ever read. Every request
 // ends: with its answer, an error, or HttpResult::TimedOut once `timeoutSeconds` of real time have
 // passed. No answer body is kept past kMaxBodyBytes: a longer one ends the request with
-// HttpResult::TooLarge, refused when its announced length is over the cap, else cut off there. The transport is chosen per engine; the simulated one (the default) answers from the
-// SDK file, so nothing leaves the machine unless the real one is set.
+// HttpResult::TooLarge, refused when its announced length is over the cap, else cut off there.
+// The transport is chosen per engine; the simulated one (the default) answers from the SDK file,
+// so nothing leaves the machine unless the real one is set.
 
 #include <cstddef>
 #include <memory>
