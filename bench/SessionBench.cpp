@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,12 @@ public:
     Platform::Engine& engine() { return *engine_; }
     const std::string& error() const { return error_; }
     double SimulatedSeconds() { return engine_->clock().realtimeSinceStartup; }
+    // The heaviest frame so far in this thread's CPU time (what the frame itself costs) and in
+    // wall time (which also holds whatever the machine took from it), and the heaviest button
+    // press in CPU time (a press runs its handler at once, between frames).
+    double WorstFrameSeconds() const { return worstFrame_; }
+    double WorstFrameWallSeconds() const { return worstFrameWall_; }
+    double WorstPressSeconds() const { return worstPress_; }
     // Bytes of everything in the data folder (the save file grows with the collection).
     std::uintmax_t DataBytes() const {
         std::uintmax_t bytes = 0;
@@ -82,41 +89,41 @@ public:
     bool Launch() {
         Plumvale::Content::RegisterGame();
         engine_->Start(0);
-        engine_->StepSeconds(36);
+        StepSeconds(36);
         if (Active("PrivacyScreen") && !(Tap("BtnAgeNext") && Tap("BtnSubmit"))) return false;
-        engine_->StepSeconds(1);
+        StepSeconds(1);
         return Expect("Canvas/HomeUI/BtnPlayGame");
     }
 
     // Home -> level with monster 1, one free item per step, done, the win, back home.
     bool PlayLevel() {
         if (!Tap("BtnPlayGame")) return false;
-        engine_->StepSeconds(4);
+        StepSeconds(4);
         if (Active("Canvas/PopupSkinAds/Content")) {
             if (!Tap("BtnOfferClose")) return false;
-            engine_->StepSeconds(1);
+            StepSeconds(1);
         }
         if (!Expect("Canvas/PopupSelectCharacter/Content")) return false;
         // Once chosen, the monster's select button hides.
         if (Active("BtnSelect1") && !Tap("BtnSelect1")) return false;
         if (!Tap("BtnPlay")) return false;
-        engine_->StepSeconds(0.5);
+        StepSeconds(0.5);
         static const char* const kFoods[] = {"Food2", "Food12", "Food21", "Food31", "Food41", "Food49"};
         for (std::size_t s = 0; s < std::size(kFoods); ++s) {
             if (!Tap(kFoods[s])) return false;
             if (s + 1 < std::size(kFoods)) {
                 if (!Tap("BtnNext")) return false;
-                engine_->StepSeconds(0.5);
+                StepSeconds(0.5);
             }
         }
         if (!Tap("BtnDone")) return false;
-        engine_->StepSeconds(3);
+        StepSeconds(3);
         if (!Tap("BtnHome")) return false;
-        engine_->StepSeconds(4);
+        StepSeconds(4);
         // The first win's party hint covers home until a press.
         if (Active("TutUnlockParty")) {
             PressScreen();
-            engine_->StepSeconds(0.5);
+            StepSeconds(0.5);
         }
         return Expect("Canvas/HomeUI/BtnPlayGame");
     }
@@ -124,24 +131,41 @@ public:
     // Home's party button (the new-party one until it has been seen).
     bool OpenParty() {
         if (!Tap(Active("Canvas/HomeUI/BtnPartyNew") ? "Canvas/HomeUI/BtnPartyNew" : "Canvas/HomeUI/BtnParty")) return false;
-        engine_->StepSeconds(1);
+        StepSeconds(1);
         return Expect("ScreenPartyMonsters");
     }
 
 private:
+    // The engine's own StepSeconds, one frame at a time, so that each frame is timed.
+    void StepSeconds(double seconds) {
+        const int rate = engine_->clock().targetFrameRate;
+        const int fps = rate > 0 ? rate : 60;
+        const long frames = std::lround(std::ceil(seconds * fps - 1e-9));
+        for (long i = 0; i < frames; ++i) StepFrame();
+    }
+    void StepFrame() {
+        const auto start = Clock::now();
+        const double cpuStart = ThreadCpuSeconds();
+        engine_->StepFrame();
+        worstFrame_ = std::max(worstFrame_, ThreadCpuSeconds() - cpuStart);
+        worstFrameWall_ = std::max(worstFrameWall_, SecondsSince(start));
+    }
     bool Tap(const std::string& name) {
         const auto found = Host::FindObject(name);
         if (!found) return Fail(found.error);
         auto button = found.object->GetComponent<Platform::Button>();
         if (!button) return Fail(name + " has no button");
-        if (!button->Press()) return Fail(name + " cannot be pressed");
+        const double cpuStart = ThreadCpuSeconds();
+        const bool pressed = button->Press();
+        worstPress_ = std::max(worstPress_, ThreadCpuSeconds() - cpuStart);
+        if (!pressed) return Fail(name + " cannot be pressed");
         return true;
     }
     void PressScreen() {
         Platform::PointerInput::Down({540.f, 960.f});
-        engine_->StepFrame();
+        StepFrame();
         Platform::PointerInput::Up({540.f, 960.f});
-        engine_->StepFrame();
+        StepFrame();
     }
     static bool Active(const std::string& name) {
         const auto found = Host::FindObject(name);
@@ -156,7 +180,19 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<Platform::Engine> engine_;
     std::string error_;
+    double worstFrame_ = 0;
+    double worstFrameWall_ = 0;
+    double worstPress_ = 0;
 };
+
+std::optional<double> StatusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;  // kB
+    }
+    return std::nullopt;
+}
 
 // Mean wall time of one save of the collection as it stands.
 double SaveMilliseconds() {
@@ -167,7 +203,8 @@ double SaveMilliseconds() {
 }
 
 // 1,000 levels in one engine: the time per level and the engine's object count, over the first
-// and the last hundred levels. Both should stay flat.
+// and the last hundred levels, and the process's resident size after level 100 and level 1,000
+// (freed heap handed back first). All should stay flat.
 void BM_Soak1000Levels(benchmark::State& state) {
     constexpr int kLevels = 1000;
     constexpr int kWindow = 100;
@@ -182,6 +219,7 @@ void BM_Soak1000Levels(benchmark::State& state) {
         double saveAfterFirst = 0;
         std::vector<double> wall(kLevels), cpu(kLevels);
         std::vector<std::size_t> objects(kLevels);
+        double rssAfter100 = 0;
         for (int level = 0; level < kLevels; ++level) {
             const auto start = Clock::now();
             const double cpuStart = ThreadCpuSeconds();
@@ -195,6 +233,10 @@ void BM_Soak1000Levels(benchmark::State& state) {
             if (level == 0) {
                 dataAfterFirst = player.DataBytes();
                 saveAfterFirst = SaveMilliseconds();
+            }
+            if (level + 1 == kWindow) {
+                malloc_trim(0);
+                rssAfter100 = StatusMegabytes("VmRSS").value_or(0);
             }
         }
         double first = 0, last = 0, firstCpu = 0, lastCpu = 0;
@@ -216,6 +258,11 @@ void BM_Soak1000Levels(benchmark::State& state) {
         state.counters["objects_first100_max"] = static_cast<double>(firstMax);
         state.counters["objects_last100_max"] = static_cast<double>(lastMax);
         state.counters["objects_after_level_1000"] = static_cast<double>(objects.back());
+        malloc_trim(0);
+        const double rssAfter1000 = StatusMegabytes("VmRSS").value_or(0);
+        state.counters["rss_MB_after_level_100"] = rssAfter100;
+        state.counters["rss_MB_after_level_1000"] = rssAfter1000;
+        state.counters["rss_MB_growth_100_to_1000"] = rssAfter1000 - rssAfter100;
         state.counters["save_ms_after_level_1"] = saveAfterFirst;
         state.counters["save_ms_after_level_1000"] = SaveMilliseconds();
         state.counters["data_kB_after_level_1"] = static_cast<double>(dataAfterFirst) / 1024.0;
@@ -240,7 +287,7 @@ bool PlaySession(Player& player) {
 }
 
 void BM_ScriptedSession(benchmark::State& state) {
-    double simulated = 0, wall = 0, cpu = 0, frames = 0;
+    double simulated = 0, wall = 0, cpu = 0, frames = 0, worstFrame = 0, worstFrameWall = 0, worstPress = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto player = std::make_unique<Player>();
@@ -255,6 +302,9 @@ void BM_ScriptedSession(benchmark::State& state) {
         cpu += ThreadCpuSeconds() - cpuStart;
         simulated += player->SimulatedSeconds();
         frames += player->SimulatedSeconds() * Platform::Time::targetFrameRate();
+        worstFrame = std::max(worstFrame, player->WorstFrameSeconds());
+        worstFrameWall = std::max(worstFrameWall, player->WorstFrameWallSeconds());
+        worstPress = std::max(worstPress, player->WorstPressSeconds());
         state.PauseTiming();
         player.reset();
         state.ResumeTiming();
@@ -263,6 +313,11 @@ void BM_ScriptedSession(benchmark::State& state) {
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_realtime_cpu"] = simulated / cpu;
     state.counters["us_per_frame"] = wall / frames * 1e6;
+    // The heaviest over the iterations (a level's start); the wall figure is only as good as the
+    // machine is quiet.
+    state.counters["worst_frame_us"] = worstFrame * 1e6;
+    state.counters["worst_frame_wall_us"] = worstFrameWall * 1e6;
+    state.counters["worst_press_us"] = worstPress * 1e6;
 }
 BENCHMARK(BM_ScriptedSession)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -287,15 +342,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
-
-std::optional<double> StatusMegabytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;  // kB
-    }
-    return std::nullopt;
-}
 
 // The session above once, for memory: the process's resident peak (VmHWM) over it, after the
 // peak is reset to the current size, and the resident size it started from.

@@ -53,7 +53,10 @@ bool DataSdkManager::IS_OPENAD_SHOW_IN_FIRST_OPEN() { return Settings().IS_OPENA
 
 Platform::Template DataSdkManager::PLAY_LOADING_TEMPLATE() {
     const std::string& path = Settings().PLAY_LOADING_TEMPLATE;
-    return path.empty() ? Platform::Template() : Platform::Resources::Load(path);
+    if (path.empty()) return {};  // the settings' way to have no resume ad
+    Platform::Template found = Platform::Resources::Load(path);
+    if (!found) TevoLogger::LogError("DataSdkManager: the overlay template \"" + path + "\" does not exist; no resume ad will be shown");
+    return found;
 }
 
 bool DataSdkManager::IS_CAN_SHOW_BANNER_DEFAULT() { return Settings().IS_CAN_SHOW_BANNER_DEFAULT; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "host/Lookup.h"
 #include "host/Sound.h"
@@ -65,32 +67,40 @@ Check ExpectLog(std::string_view fragment) {
     if (log.Contains(fragment)) return {};
     if (log.Lines().empty()) return {false, "the log is empty"};
     const Platform::LogLine& last = log.Lines().back();
-    return {false, "no line of " + std::to_string(log.Lines().size()) + " contains it; the last is [" +
+    return {false, "no line of " + std::to_string(log.Total()) + " contains it; the last is [" +
                        Platform::ToString(last.level) + "] " + last.text};
 }
 
 Check RecordCursor::Expect(std::string_view backend, std::string_view kind, std::string_view name,
                            const Params& params) {
-    const auto& records = Platform::Sdk::Recorder::Get().Records();
-    const std::size_t start = std::min(next_, records.size());
+    const auto& recorder = Platform::Sdk::Recorder::Get();
+    const std::size_t start = std::min(next_, recorder.Total());
     auto sameKind = [&](const Platform::Sdk::BackendRecord& r) {
         return r.kind == kind && (backend.empty() || r.backend == backend);
     };
-    std::vector<const Platform::Sdk::BackendRecord*> sameName;
-    for (std::size_t i = start; i < records.size(); ++i) {
-        const auto& record = records[i];
-        if (!sameKind(record) || record.name != name) continue;
-        if (HasParams(record, params)) {
-            next_ = i + 1;
-            return {};
-        }
-        sameName.push_back(&record);
+    // Only the records after the cursor are walked, and only from the first of this name on.
+    const Platform::Sdk::Recorder::Tally tally = recorder.Count(backend, kind, name);
+    std::vector<Platform::Sdk::BackendRecord> sameName;
+    constexpr std::size_t kShown = 3;
+    std::size_t sameNames = 0;
+    bool matched = false;
+    if (tally.count > 0) {
+        recorder.ForEach(std::max(start, tally.first), [&](std::size_t i, const Platform::Sdk::BackendRecord& record) {
+            if (!sameKind(record) || record.name != name) return true;
+            if (HasParams(record, params)) {
+                next_ = i + 1;
+                matched = true;
+                return false;
+            }
+            if (sameNames++ < kShown) sameName.push_back(record);
+            return true;
+        });
     }
-    if (!sameName.empty()) {
+    if (matched) return {};
+    if (sameNames > 0) {
         std::string found = "received ";
-        constexpr std::size_t kShown = 3;
-        for (std::size_t i = 0; i < sameName.size() && i < kShown; ++i) found += (i ? "; " : "") + EventText(*sameName[i]);
-        if (sameName.size() > kShown) found += "; and " + std::to_string(sameName.size() - kShown) + " more";
+        for (std::size_t i = 0; i < sameName.size(); ++i) found += (i ? "; " : "") + EventText(sameName[i]);
+        if (sameNames > kShown) found += "; and " + std::to_string(sameNames - kShown) + " more";
         return {false, found};
     }
     // expect event says "event", expect record names what it looked for in full.
@@ -99,38 +109,51 @@ Check RecordCursor::Expect(std::string_view backend, std::string_view kind, std:
                              (backend.empty() ? "" : " at " + std::string(backend));
     const std::string plural = anyEvent ? "events" : std::string(kind) + " records" +
                                                           (backend.empty() ? "" : " at " + std::string(backend));
-    const bool earlier = std::any_of(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(start),
-                                     [&](const auto& r) { return sameKind(r) && r.name == name; });
+    const bool earlier = tally.count > 0 && tally.first < start;
     std::string found = "no " + what;
     found += start > 0 ? std::string(" after the last matched ") + (anyEvent ? "event" : "record") : " received";
     if (earlier) found += " (it came before that one)";
-    std::vector<std::string> since;
-    for (std::size_t i = start; i < records.size(); ++i) {
-        if (sameKind(records[i])) since.push_back(records[i].name);
-    }
+    // The last few names of this kind since the cursor.
+    constexpr std::size_t kLast = 8;
+    std::deque<std::string> since;
+    std::size_t sinceCount = 0;
+    recorder.ForEach(start, [&](std::size_t, const Platform::Sdk::BackendRecord& record) {
+        if (!sameKind(record)) return true;
+        ++sinceCount;
+        since.push_back(record.name);
+        if (since.size() > kLast) since.pop_front();
+        return true;
+    });
     if (since.empty()) return {false, found + "; no " + plural + " since"};
     found += "; " + plural + " since: ";
-    constexpr std::size_t kLast = 8;
-    const std::size_t from = since.size() > kLast ? since.size() - kLast : 0;
-    if (from > 0) found += "..., ";
-    for (std::size_t i = from; i < since.size(); ++i) found += (i > from ? ", " : "") + since[i];
+    if (sinceCount > kLast) found += "..., ";
+    for (std::size_t i = 0; i < since.size(); ++i) found += (i > 0 ? ", " : "") + since[i];
     return {false, found};
 }
 
 Check ExpectCount(std::string_view backend, std::string_view kind, std::string_view name,
                   const RecordCursor::Params& params, std::size_t count) {
-    std::vector<const Platform::Sdk::BackendRecord*> matched;
-    for (const auto& record : Platform::Sdk::Recorder::Get().Records()) {
-        if (record.kind != kind || record.name != name || (!backend.empty() && record.backend != backend)) continue;
-        if (HasParams(record, params)) matched.push_back(&record);
-    }
-    if (matched.size() == count) return {};
-    std::string found = std::to_string(matched.size()) + " received";
+    const auto& recorder = Platform::Sdk::Recorder::Get();
+    const Platform::Sdk::Recorder::Tally tally = recorder.Count(backend, kind, name);
     constexpr std::size_t kShown = 3;
-    for (std::size_t i = 0; i < matched.size() && i < kShown; ++i) {
-        found += (i ? "; " : ": ") + EventText(*matched[i]) + " at " + std::to_string(matched[i]->t) + " s";
+    std::vector<Platform::Sdk::BackendRecord> shown;
+    std::size_t matched = 0;
+    if (tally.count > 0) {
+        recorder.ForEach(tally.first, [&](std::size_t, const Platform::Sdk::BackendRecord& record) {
+            if (record.kind != kind || record.name != name || (!backend.empty() && record.backend != backend)) return true;
+            if (!HasParams(record, params)) return true;
+            if (matched++ < kShown) shown.push_back(record);
+            // Without parameters the tally is the count; the walk only fetches the first few.
+            return !(params.empty() && matched == kShown);
+        });
+        if (params.empty()) matched = tally.count;
     }
-    if (matched.size() > kShown) found += "; and " + std::to_string(matched.size() - kShown) + " more";
+    if (matched == count) return {};
+    std::string found = std::to_string(matched) + " received";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        found += (i ? "; " : ": ") + EventText(shown[i]) + " at " + std::to_string(shown[i].t) + " s";
+    }
+    if (matched > kShown) found += "; and " + std::to_string(matched - kShown) + " more";
     return {false, found};
 }
 

@@ -23,11 +23,12 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
     return steps;
 }
 
-void CollectNamed(const Ref<GameObject>& object, std::string_view name, std::vector<Ref<GameObject>>& active,
+// Over plain pointers: a lookup walks every object, and each ref would be resolved again.
+void CollectNamed(GameObject& object, std::string_view name, std::vector<Ref<GameObject>>& active,
                   std::vector<Ref<GameObject>>& inactive) {
-    if (object->name() == name) (object->activeInHierarchy() ? active : inactive).push_back(object);
-    for (const auto& child : object->children()) {
-        if (child) CollectNamed(child, name, active, inactive);
+    if (object.name() == name) (object.activeInHierarchy() ? active : inactive).push_back(Ref<GameObject>(&object));
+    for (const auto& child : object.children()) {
+        if (GameObject* c = child.Get()) CollectNamed(*c, name, active, inactive);
     }
 }
 
@@ -74,7 +75,7 @@ Lookup FindByName(std::string_view name) {
     std::vector<Ref<GameObject>> active;
     std::vector<Ref<GameObject>> inactive;
     for (const auto& root : Platform::Engine::Current().AllRootObjects()) {
-        if (root) CollectNamed(root, name, active, inactive);
+        if (GameObject* r = root.Get()) CollectNamed(*r, name, active, inactive);
     }
     if (active.size() == 1) return {active.front(), {}};
     if (active.size() > 1) return {{}, Ambiguous(name, active, "active")};

@@ -205,11 +205,13 @@ void Session::Show() {
         }
         out_ << '\n';
     }
-    const auto& lines = Platform::Engine::Current().log().Lines();
-    if (logShown_ > lines.size()) logShown_ = 0;  // the log was cleared
-    for (; logShown_ < lines.size(); ++logShown_) {
-        out_ << "[" << Platform::ToString(lines[logShown_].level) << "] " << lines[logShown_].text << '\n';
-    }
+    const Platform::Logger& log = Platform::Engine::Current().log();
+    if (logShown_ > log.Total()) logShown_ = 0;  // the log was cleared
+    log.ForEach(logShown_, [&](const Platform::LogLine& line) {
+        out_ << "[" << Platform::ToString(line.level) << "] " << line.text << '\n';
+        return true;
+    });
+    logShown_ = log.Total();
     out_.flush();
 }
 

@@ -42,11 +42,14 @@ using namespace Platform;
 class RoomCellName : public Behaviour {
 public:
     void LateUpdate() override {
-        auto cell = GetComponent<CharacterCollectionItem>();
+        const auto& cell = cell_.Get(*this);
         if (!cell) return;
         const std::string name = "Room" + std::to_string(cell->Index);
         if (GetGameObject().name() != name) GetGameObject().SetName(name);
     }
+
+private:
+    SiblingRef<CharacterCollectionItem> cell_;
 };
 
 std::shared_ptr<const SkeletonData> LoadSkeleton(const std::string& name) {

@@ -16,6 +16,7 @@
 #include "framework/UIElement.h"
 #include "framework/UIGrid.h"
 #include "content/NativeAds.h"
+#include "game/ads/AdControllers.h"
 #include "game/ads/NativeAdsPreload.h"
 #include "game/common/AudioManager.h"
 #include "game/common/ProcessBar.h"
@@ -58,6 +59,9 @@ using namespace Platform;
 using VexaEngine::UI::UIElement;
 
 constexpr int kSteps = 6;
+// The interstitial placements of a level (the README lists them).
+constexpr const char* kPlacementLevelEndNext = "level_end_next";
+constexpr const char* kPlacementLevelBackHome = "level_back_home";
 
 // Binds the button on its object to an operation of the nearest T on that object or above it.
 // List cells are copies of a prototype: a copy drops the listener it copied (which would reach
@@ -208,7 +212,7 @@ public:
         });
     }
     void LateUpdate() override {
-        auto cell = GetComponent<FoodItem>();
+        const auto& cell = cell_.Get(*this);
         if (!cell || !cell->BG || cell->bgSprites.empty()) return;
         const bool selected = cell->BG->sprite == cell->bgSprites.back();
         if (selected && !selected_ && cell->selectTween) cell->selectTween->Play();
@@ -218,6 +222,7 @@ public:
 private:
     bool selected_ = false;
     Event<>::Id listener_ = 0;
+    SiblingRef<FoodItem> cell_;
 };
 
 // Lays the grid out again whenever the number of shown children changes (cells arriving from
@@ -225,7 +230,7 @@ private:
 class RelayoutOnChange : public Behaviour {
 public:
     void LateUpdate() override {
-        auto grid = GetComponent<VexaEngine::UI::UIGrid>();
+        const auto& grid = grid_.Get(*this);
         if (!grid) return;
         std::size_t shown = 0;
         for (const auto& child : GetGameObject().children()) {
@@ -238,6 +243,7 @@ public:
 
 private:
     std::size_t shown_ = 0;
+    SiblingRef<VexaEngine::UI::UIGrid> grid_;
 };
 
 // The background's frame loop, started when the scene starts: the first level a player ever
@@ -462,7 +468,11 @@ Ref<GameplayUIController> BuildHud(const Ref<GameObject>& canvas) {
     controller->coinFX->count = 8;
     auto home = MakeButton(go, "BtnHome", "", {420.f, 850.f});
     const Ref<GameplayUIController> self = controller;
-    home->onClick.AddListener([self] { if (self) self->BackToHome(); });
+    // The way home passes the interstitial gate; going home is its continuation.
+    auto gate = home->GetGameObject().AddComponent<ShowInterstitialController>();
+    gate->placement = kPlacementLevelBackHome;
+    gate->onFinished.AddListener([self] { if (self) self->BackToHome(); });
+    home->onClick.AddListener([gate] { if (gate) gate->Show(); });
     return controller;
 }
 
@@ -626,6 +636,9 @@ Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
     // The panel binds both buttons itself when it starts; they grow in one after the other.
     done->BtnReplay = MakeButton(go, "BtnReplay", "Replay", {-250.f, -650.f});
     done->BtnParty = MakeButton(go, "BtnParty", "Party", {250.f, -650.f});
+    // The way on to the next level passes the interstitial gate.
+    done->interstitialOnReplay = done->BtnReplay->GetGameObject().AddComponent<ShowInterstitialController>();
+    done->interstitialOnReplay->placement = kPlacementLevelEndNext;
     done->BtnReplay->GetGameObject().AddComponent<Appear>()->easingOpen = Ease::OutBack;
     auto partyAppear = done->BtnParty->GetGameObject().AddComponent<Appear>();
     partyAppear->easingOpen = Ease::OutBack;
@@ -760,7 +773,9 @@ void BuildGameplay() {
         controller->endGameFX.push_back(fx);
     }
 
-    auto preloadObject = Child(canvas, "NativeAdsPreload");
+    // Home's pool serves the level when there is one (this copy then goes); started on its own,
+    // the level has this one.
+    auto preloadObject = GameObject::Create("NativeAdsPreload");
     auto preload = preloadObject->AddComponent<NativeAdsPreload>();
     preload->ContainNative = Hidden(preloadObject, "ContainNative")->transformRef();
     preload->prefNativeCharacter = NativeAdViewTemplate("UI/NativeAdCharacter", "NativeAdCharacter", "native_monster");

@@ -126,8 +126,9 @@ void BuildHome() {
     PulseLoop(logo, 1.2f, 1.05f);
     auto monster = BuildHomeMonster(canvas);
 
-    // The pool exists before the home controller below wakes and fills it.
-    auto preloadObject = Child(canvas, "NativeAdsPreload");
+    // The pool exists before the home controller below wakes and fills it. A root object: the
+    // first one made stays for the run (the levels take its views), later ones go.
+    auto preloadObject = GameObject::Create("NativeAdsPreload");
     auto preload = preloadObject->AddComponent<NativeAdsPreload>();
     preload->ContainNative = Hidden(preloadObject, "ContainNative")->transformRef();
     preload->prefNativeCharacter = NativeAdViewTemplate("UI/NativeAdCharacter", "NativeAdCharacter", "native_monster");

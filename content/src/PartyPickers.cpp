@@ -52,7 +52,7 @@ public:
     std::string prefix;  // "Theme" or "Music"
 
     void LateUpdate() override {
-        auto cell = GetComponent<T>();
+        const auto& cell = cell_.Get(*this);
         if (!cell) return;
         if (cell->isNative) return Rename(GetGameObject(), prefix + "Native");
         const std::string id = std::to_string(Id(*cell));
@@ -68,6 +68,8 @@ private:
     static void Rename(GameObject& object, const std::string& name) {
         if (object.name() != name) object.SetName(name);
     }
+
+    SiblingRef<T> cell_;
 };
 
 Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::string caption, Vector2 position = {}) {

@@ -12,6 +12,26 @@
 
 namespace Plumvale::Content {
 
+// A component of the same object, looked up once and kept while it lives, for behaviours that
+// read it every frame. A copy (Instantiate) starts empty and looks at its own object afresh.
+template <class T>
+class SiblingRef {
+public:
+    SiblingRef() = default;
+    SiblingRef(const SiblingRef&) {}
+    SiblingRef& operator=(const SiblingRef&) {
+        ref_ = {};
+        return *this;
+    }
+    const Platform::Ref<T>& Get(const Platform::Component& self) {
+        if (!ref_) ref_ = self.GetComponent<T>();
+        return ref_;
+    }
+
+private:
+    Platform::Ref<T> ref_;
+};
+
 inline Platform::Ref<Platform::GameObject> Child(const Platform::Ref<Platform::GameObject>& parent, std::string name,
                                                  Platform::Vector2 position = {}) {
     auto object = Platform::GameObject::Create(std::move(name), parent);

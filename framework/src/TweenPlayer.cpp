@@ -175,19 +175,30 @@ constexpr std::size_t kModeCount = 5;
 
 // One per engine: the registered steps of each phase. Walks go over a copy, so a step may
 // register or unregister players (its own included); each entry is re-checked before it runs.
+// The copies reuse their storage: a phase is walked several times a frame.
 struct UpdateHost {
-    std::array<std::vector<Platform::Ref<ConfigurableUpdateComponent>>, kModeCount> phases;
+    using List = std::vector<Platform::Ref<ConfigurableUpdateComponent>>;
+    std::array<List, kModeCount> phases;
+    std::vector<List> spare;  // one per walk in progress
     bool installed = false;
 
     static UpdateHost& Get() { return Platform::Engine::Current().Static<UpdateHost>(); }
 
     void Run(UpdateMode mode) {
         const auto index = static_cast<std::size_t>(mode);
-        const auto copy = phases[index];
+        if (phases[index].empty()) return;
+        List copy;
+        if (!spare.empty()) {
+            copy = std::move(spare.back());
+            spare.pop_back();
+        }
+        copy.assign(phases[index].begin(), phases[index].end());
         for (const auto& entry : copy) {
             ConfigurableUpdateComponent* c = entry.Get();
             if (c && c->registered() && c->updateMode() == mode) c->OnUpdate();
         }
+        copy.clear();
+        spare.push_back(std::move(copy));
         std::erase_if(phases[index], [](const auto& e) { return !e; });
     }
 };

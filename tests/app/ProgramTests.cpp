@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -182,6 +183,12 @@ TEST_F(HostRun, ExitsWellWhenEveryExpectationHoldsAndBadlyOtherwise) {
     EXPECT_EQ(failed.status, Host::kExitFailed);
     EXPECT_NE(failed.out.find("line 2: expect active Nothing: no object named \"Nothing\""), std::string::npos);
     EXPECT_EQ(Run("wait\n").status, Host::kExitFailed) << "a malformed line fails the run";
+}
+
+// libcurl is opened only for a real network: a default run never loads it.
+TEST_F(HostRun, ADefaultRunDoesNotLoadTheNetworkLibrary) {
+    ASSERT_EQ(Run("frames 1\n").status, Host::kExitOk);
+    EXPECT_EQ(dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(HostRun, WritesTheEngineLogToTheDataFolderOneLineEach) {

@@ -12,6 +12,7 @@
 #include "host/Lookup.h"
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/Recorder.h"
 #include "platform/sdk/SdkConfig.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
@@ -235,6 +236,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- what the commands do to the engine -------------------------------------------------------
+
+// Records and log lines long out of memory still count: the counts, the shared cursor and the log
+// see the whole run, as when everything was kept.
+TEST_F(HostSession, ExpectationsSeeRecordsAndLinesThatLeftMemory) {
+    auto& recorder = Platform::Sdk::Recorder::Get();
+    recorder.Add("firebase", "event", "early", {{"n", std::int64_t{1}}});
+    Debug::Log("an early line");
+    for (std::size_t i = 0; i < 3 * Platform::Sdk::Recorder::kKept; ++i) {
+        recorder.Add("appsflyer", "event", "filler", {{"i", static_cast<std::int64_t>(i)}});
+    }
+    for (std::size_t i = 0; i < 3 * Logger::kKept; ++i) Debug::Log("filler");
+    ASSERT_LT(recorder.Records().size(), recorder.Total());
+    ASSERT_LT(engine().log().Lines().size(), engine().log().Total());
+
+    const auto held = Script(
+        "expect count firebase event early 1\nexpect count firebase event early 1 n=1\nexpect no event early n=2\n"
+        "expect count appsflyer event filler 1 i=5\nexpect log an early line\n"
+        "expect event early n=1\nexpect event filler i=3\n");
+    EXPECT_EQ(held.failures, 0) << held.output;
+    const auto failed =
+        Script("expect event filler i=3\nexpect event early\nexpect count firebase event early 2\nexpect no event early\n");
+    EXPECT_EQ(failed.failures, 3) << failed.output;
+    for (const std::string part : {"line 2: expect event early: no event early after the last matched event (it came before that one); "
+                                   "events since: ..., filler, filler",
+                                   "line 3: expect count firebase event early 2: 1 received: early n=1 (firebase) at ",
+                                   "line 4: expect no event early: 1 received: early n=1 (firebase)"}) {
+        EXPECT_NE(failed.output.find(part), std::string::npos) << part << "\nin:\n" << failed.output;
+    }
+}
 
 TEST_F(HostSession, WaitAndFramesStepAtTheTargetFrameRate) {
     const long before = engine().clock().frameCount;

@@ -15,6 +15,7 @@
 #include "game/screens/CollectionRooms.h"
 #include "game/screens/PartyPickers.h"
 #include "platform/engine/Resources.h"
+#include "platform/sdk/Recorder.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -103,6 +104,44 @@ TEST_F(NativeAdsContent, TheWiringGivesTheFacadeBothBannerTemplatesAndTheFallbac
     const auto icon = ads->textureNoAdIcon;
     Content::WireNativeAds(*ads);
     EXPECT_TRUE(ads->textureNoAdIcon == icon) << "a second wiring keeps what is set";
+}
+
+}  // namespace
+
+namespace {
+
+int NativeLoads() {
+    int n = 0;
+    for (const auto& r : Platform::Sdk::Recorder::Get().Records()) n += r.backend == "admob" && r.kind == "load" && r.name == "native";
+    return n;
+}
+
+TEST_F(NativeAdsContent, TheLevelTakesTheViewsHomePreloadedAndHomeMakesUpOnlyWhatItTook) {
+    Launch();
+    const auto pool = NativeAdsPreload::Instance();
+    ASSERT_TRUE(pool && pool->listNativeChar && pool->listNativeFood);
+    EXPECT_EQ(NativeLoads(), 9) << "home's two fills: 3 monster-list views and 6 food-tab views";
+    const auto preloaded = *pool->listNativeChar;
+
+    StartLevel();
+    EXPECT_EQ(NativeAdsPreload::Instance(), pool) << "the level uses home's pool";
+    const auto cells = Host::FindObject("Canvas/PopupSelectCharacter");
+    ASSERT_TRUE(cells);
+    int fromHome = 0;
+    for (const auto& view : cells.object->GetComponentsInChildren<Tevo::NativeAdAdmob>(true)) {
+        for (const auto& pooled : preloaded) fromHome += pooled.Get() == &view->GetGameObject();
+    }
+    EXPECT_GT(fromHome, 0) << "the monster list shows views home loaded";
+    const int taken = static_cast<int>(3 - pool->listNativeChar->size() + 6 - pool->listNativeFood->size());
+    const int beforeHome = NativeLoads();
+
+    Tap("BtnHome");
+    Seconds(5);
+    ASSERT_TRUE(Active("Canvas/HomeUI/BtnPlayGame"));
+    EXPECT_EQ(NativeAdsPreload::Instance(), pool);
+    EXPECT_EQ(pool->listNativeChar->size(), 3u);
+    EXPECT_EQ(pool->listNativeFood->size(), 6u);
+    EXPECT_EQ(NativeLoads() - beforeHome, taken) << "only the views the level took are made up";
 }
 
 }  // namespace

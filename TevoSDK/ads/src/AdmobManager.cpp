@@ -222,6 +222,7 @@ void AdmobManager::ShowBanner(const std::string& adName) {
     if (!CheckInitialized("ShowBanner")) return;
     auto* unit = GetBannerByNot(adName, kMrec);
     if (!unit) return NoUnit("ShowBanner", adName);
+    if (HoldShowWhilePaused(unit)) return;
     unit->ShowAd();
 }
 
@@ -229,11 +230,15 @@ void AdmobManager::HideBanner(const std::string& adName) {
     if (!CheckInitialized("HideBanner")) return;
     auto* unit = GetBannerByNot(adName, kMrec);
     if (!unit) return NoUnit("HideBanner", adName);
+    ForgetWhilePaused(unit);
     unit->HideAd();
 }
 
 void AdmobManager::HideAllBanner() {
-    for (auto* unit : GetBannersByNotSize(kMrec)) unit->HideAd();
+    for (auto* unit : GetBannersByNotSize(kMrec)) {
+        ForgetWhilePaused(unit);
+        unit->HideAd();
+    }
 }
 
 void AdmobManager::LoadMREC(const std::string& adName, bool) {
@@ -247,6 +252,7 @@ void AdmobManager::ShowMREC(const std::string& adName) {
     if (!CheckInitialized("ShowMREC")) return;
     auto* unit = GetBannerBy(adName, kMrec);
     if (!unit) return NoUnit("ShowMREC", adName);
+    if (HoldShowWhilePaused(unit)) return;
     unit->ShowAd();
 }
 
@@ -254,11 +260,15 @@ void AdmobManager::HideMREC(const std::string& adName) {
     if (!CheckInitialized("HideMREC")) return;
     auto* unit = GetBannerBy(adName, kMrec);
     if (!unit) return NoUnit("HideMREC", adName);
+    ForgetWhilePaused(unit);
     unit->HideAd();
 }
 
 void AdmobManager::HideAllMREC() {
-    for (auto* unit : GetBannersBySize(kMrec)) unit->HideAd();
+    for (auto* unit : GetBannersBySize(kMrec)) {
+        ForgetWhilePaused(unit);
+        unit->HideAd();
+    }
 }
 
 void AdmobManager::PauseBannerAllSize() {
@@ -269,9 +279,28 @@ void AdmobManager::PauseBannerAllSize() {
         pausedBannerList_.push_back(unit);
         unit->HideAd();
     }
+    bannersPaused_ = true;
+}
+
+// While the banners are paused, the game's own show or hide of a unit is what the unpause carries
+// out: a unit hidden meanwhile stays hidden, one shown meanwhile comes up with the others.
+bool AdmobManager::HoldShowWhilePaused(Banner* unit) {
+    if (!bannersPaused_) return false;
+    const bool held = std::ranges::any_of(pausedBannerList_, [unit](const auto& p) { return p.get() == unit; });
+    if (!held) {
+        for (const auto& p : bannerAdList_) {
+            if (p.get() == unit) pausedBannerList_.push_back(p);
+        }
+    }
+    return true;
+}
+
+void AdmobManager::ForgetWhilePaused(Banner* unit) {
+    if (bannersPaused_) std::erase_if(pausedBannerList_, [unit](const auto& p) { return p.get() == unit; });
 }
 
 void AdmobManager::UnpauseBannerAllSize() {
+    bannersPaused_ = false;
     if (pausedBannerList_.empty()) return;
     for (const auto& unit : std::vector(pausedBannerList_)) unit->ShowAd();
     pausedBannerList_.clear();

@@ -12,6 +12,7 @@
 #include "TevoSDK/TevoLogger.h"
 #include "TevoSDK/Timer.h"
 #include "TevoSDK/ads/AdsManager.h"
+#include "LateReward.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -587,7 +588,8 @@ void AdmobManager::RewardedVideo::OnReward(const std::shared_ptr<Session>& sessi
     TevoLogger::Log(fmt::format("AdmobManager:Video:{0}: Rewarded ad granted a reward: {1} {2}", AdName(), reward.amount, reward.type));
     session->rewardGranted = AdRewarded{reward.type, reward.amount};
     if (showing_ == session) timeStartShowing_ = kNever;
-    // A second grant finds the callback gone: the caller hears of the reward once.
+    // A second grant, or one after the close's grace, finds the callback gone: the caller hears
+    // of the show once.
     const AdRewardCallback callback = std::exchange(session->callback, nullptr);
     if (callback) callback(AdShowStatus::ShowOK, session->rewardGranted);
 }
@@ -642,17 +644,26 @@ void AdmobManager::RewardedVideo::OnClosed(Slot& slot) {
         TevoLogger::LogWarning(Prefix() + ": a close after the show ended is ignored");
         return;
     }
-    if (!slot.session->rewardGranted) {
-        const AdRewardCallback callback = std::exchange(slot.session->callback, nullptr);
-        if (callback) callback(AdShowStatus::ShowOK, std::nullopt);
+    if (!slot.session->rewardGranted && slot.session->callback) {
+        // The reward may still come: the ad stays alive to grant it, and the caller hears "no
+        // reward" only when the grace passes without one.
+        const auto session = slot.session;
+        EndShow(slot, /*awaitLateReward=*/true);
+        AdsDetail::AfterRealSeconds(AdsDetail::kLateRewardSeconds, [session] {
+            const AdRewardCallback callback = std::exchange(session->callback, nullptr);
+            if (callback) callback(AdShowStatus::ShowOK, std::nullopt);
+            if (session->ad) session->ad->Destroy();
+            session->ad.reset();
+        });
+        return;
     }
     EndShow(slot);
 }
 
-void AdmobManager::RewardedVideo::EndShow(Slot& slot) {
+void AdmobManager::RewardedVideo::EndShow(Slot& slot, bool awaitLateReward) {
     const auto session = std::exchange(slot.session, nullptr);
     session->ended = true;
-    session->callback = nullptr;
+    if (!awaitLateReward) session->callback = nullptr;
     AdsManager::SetLastTimeCallShowFullScreenAd(AdsManager::kNever);
     if (showing_ == session) {
         showing_.reset();
@@ -660,8 +671,10 @@ void AdmobManager::RewardedVideo::EndShow(Slot& slot) {
     }
     lastTimeShown_ = RealNow();
     std::erase_if(slots_, [&](const std::shared_ptr<Slot>& s) { return s.get() == &slot; });
-    if (session->ad) session->ad->Destroy();
-    session->ad.reset();
+    if (!awaitLateReward) {
+        if (session->ad) session->ad->Destroy();
+        session->ad.reset();
+    }
     PostReload();
 }
 

@@ -32,6 +32,8 @@ struct AdsState {
     bool isCanShowBanner = true;
     bool isCanShowPopupOpenAd = false;
     float lastTimeCallShowFullScreenAd = AdsManager::kNever;
+    // An adapter began a full-screen show and has not yet reported its close or failure.
+    bool fullScreenAdOnScreen = false;
 };
 
 AdsState& State() { return Platform::Engine::Current().Static<AdsState>(); }
@@ -201,7 +203,13 @@ void AdsManager::SetIsCanShowBanner(bool value) { State().isCanShowBanner = valu
 bool AdsManager::IsCanShowPopupOpenAd() { return State().isCanShowPopupOpenAd; }
 void AdsManager::SetIsCanShowPopupOpenAd(bool value) { State().isCanShowPopupOpenAd = value; }
 float AdsManager::LastTimeCallShowFullScreenAd() { return State().lastTimeCallShowFullScreenAd; }
-void AdsManager::SetLastTimeCallShowFullScreenAd(float value) { State().lastTimeCallShowFullScreenAd = value; }
+void AdsManager::SetLastTimeCallShowFullScreenAd(float value) {
+    // The adapters stamp a show when it begins and clear the stamp when it closes or fails.
+    State().lastTimeCallShowFullScreenAd = value;
+    State().fullScreenAdOnScreen = value != kNever;
+}
+bool AdsManager::IsFullScreenAdOnScreen() { return State().fullScreenAdOnScreen; }
+void AdsManager::ClearFullScreenStamp() { State().lastTimeCallShowFullScreenAd = kNever; }
 
 Ref<Platform::Transform> AdsManager::TevoCanvas() {
     const auto self = Instance();
@@ -322,6 +330,10 @@ void AdsManager::OpenAd::Load(bool isAutoShow) {
 }
 
 void AdsManager::OpenAd::Show() {
+    if (IsFullScreenAdOnScreen()) {
+        TevoLogger::Log("AdsManager: OpenAd not shown: another full-screen ad is on screen");
+        return;
+    }
     if (auto* a = AdmobFor(OpenAdNetwork())) return a->ShowOpenAd();
     if (auto* a = ApplovinFor(OpenAdNetwork())) return a->ShowOpenAd();
     TevoLogger::Log(kNoOpenAdNetwork);

@@ -46,6 +46,9 @@ void AdsManager::OnApplicationPause(bool paused) {
         pauseBeginTime_ = Now();
         return;
     }
+    // Another full-screen ad is still up (the player left from inside it): no overlay and no
+    // app-open ad over it, and its stamp stays until it closes.
+    if (IsFullScreenAdOnScreen()) return;
     const float now = Now();
     const float interval = static_cast<float>(RemoteConfig::GetDouble(kOpenAdIntervalKey, kDefaultOpenAdInterval));
     // No network serving the app-open ad means nothing could be shown: no overlay for nothing.
@@ -56,7 +59,7 @@ void AdsManager::OnApplicationPause(bool paused) {
         isResumeRoutineRunning_ = true;
         StartCoroutine(LoadShowOpenAd());
     }
-    SetLastTimeCallShowFullScreenAd(kNever);
+    ClearFullScreenStamp();
 }
 
 Platform::Routine AdsManager::LoadShowOpenAd() {

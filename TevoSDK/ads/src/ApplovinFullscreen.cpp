@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ApplovinShared.h"
+#include "LateReward.h"
 #include "TevoSDK/DataSdkManager.h"
 #include "TevoSDK/TevoLogger.h"
 #include "TevoSDK/Timer.h"
@@ -220,6 +221,19 @@ struct ApplovinFullscreen {
         unit->TimeStartShowing = now;
         AdsManager::SetLastTimeCallShowFullScreenAd(now);
         Traits::Show(unit->AdUnitId());
+        // A show the SDK never answers is answered at the end of the show window, so its caller
+        // and the full-screen stamp are not left waiting for a next show that may never come.
+        const std::weak_ptr<ApplovinManager::ShowRequest<Callback>> show = unit->Show;
+        Timer::Delay(Unit::TIMEOUT_SHOW, [weakUnit = std::weak_ptr<Unit>(unit), show] {
+            const auto unit = weakUnit.lock();
+            const auto current = show.lock();
+            if (!unit || !current || unit->Show != current || current->IsDisplayed) return;
+            TevoLogger::Log(Traits::kLine + unit->AdName() + ": the SDK did not answer the show within " +
+                            std::to_string(static_cast<int>(Unit::TIMEOUT_SHOW)) + " s; it failed");
+            AnswerShow(*unit, AdShowStatus::ShowFailed);
+            unit->TimeStartShowing = ApplovinManager::kNever;
+            AdsManager::SetLastTimeCallShowFullScreenAd(AdsManager::kNever);
+        });
     }
 
     static bool IsLoaded(const ApplovinManager& m, const std::string& adName) {
@@ -295,7 +309,22 @@ struct ApplovinFullscreen {
         AdsManager::SetLastTimeCallShowFullScreenAd(AdsManager::kNever);
         const auto unit = ByUnitId(m, adUnitId);
         if (!unit) return;
-        AnswerShow(*unit, AdShowStatus::ShowOK);  // nothing when the reward or a failure answered first
+        if constexpr (std::is_same_v<Traits, VideoTraits>) {
+            // The reward may still come: the caller hears "no reward" only when the grace passes
+            // without one.
+            if (auto show = std::exchange(unit->Show, nullptr); show && show->OnDoneCallBack) {
+                unit->Closed = show;
+                AdsDetail::AfterRealSeconds(AdsDetail::kLateRewardSeconds,
+                                            [weak = std::weak_ptr<Unit>(unit), show] {
+                                                if (const auto u = weak.lock(); u && u->Closed == show) u->Closed.reset();
+                                                if (const auto callback = std::exchange(show->OnDoneCallBack, nullptr)) {
+                                                    callback(AdShowStatus::ShowOK, std::nullopt);
+                                                }
+                                            });
+            }
+        } else {
+            AnswerShow(*unit, AdShowStatus::ShowOK);  // nothing when a failure answered first
+        }
         unit->LastTimeShown = Now();
         unit->TimeStartShowing = ApplovinManager::kNever;
         if (unit->IsAutoLoad()) Load(m, unit->AdName(), false, 0, nullptr);
@@ -401,6 +430,11 @@ void ApplovinManager::OnRewardedAdReceivedRewardEvent(const std::string& id, con
     if (!unit) return;
     const AdRewarded rewarded{reward.label, static_cast<double>(reward.amount)};
     unit->TimeStartShowing = kNever;
+    // A reward just after the close belongs to the show that closed without one.
+    if (const auto closed = std::exchange(unit->Closed, nullptr)) {
+        if (const auto callback = std::exchange(closed->OnDoneCallBack, nullptr)) callback(AdShowStatus::ShowOK, rewarded);
+        return;
+    }
     Video::AnswerShow(*unit, AdShowStatus::ShowOK, rewarded);  // a second grant finds no caller left
 }
 

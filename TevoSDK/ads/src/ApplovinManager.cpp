@@ -1,5 +1,6 @@
 #include "TevoSDK/ads/ApplovinManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -400,6 +401,13 @@ void ApplovinManager::LoadBannerMRec(const std::string& adName, bool isMRec) {
 void ApplovinManager::ShowBannerMRec(const std::string& adName, bool isMRec) {
     Banner* unit = _isInitialized ? (isMRec ? GetMRecByName(adName) : GetBannerByName(adName)) : nullptr;
     if (Refuse("ShowBanner", adName, unit != nullptr)) return;
+    if (_bannersPaused) {
+        // The resume overlay holds the banners: this show is carried out by the unpause.
+        auto& paused = isMRec ? _pausedMRecList : _pausedBannerList;
+        if (!paused) paused.emplace();
+        if (std::ranges::find(*paused, unit) == paused->end()) paused->push_back(unit);
+        return;
+    }
     if (DataSdkManager::IsRemoveBanner()) {
         if (unit->IsShowing) HideBannerMRec(adName, isMRec);
         return;
@@ -420,6 +428,9 @@ void ApplovinManager::ShowBannerMRec(const std::string& adName, bool isMRec) {
 void ApplovinManager::HideBannerMRec(const std::string& adName, bool isMRec) {
     Banner* unit = _isInitialized ? (isMRec ? GetMRecByName(adName) : GetBannerByName(adName)) : nullptr;
     if (Refuse("HideBanner", adName, unit != nullptr)) return;
+    // A hide while the banners are paused holds past the unpause.
+    auto& paused = isMRec ? _pausedMRecList : _pausedBannerList;
+    if (_bannersPaused && paused) std::erase(*paused, unit);
     TevoLogger::Log("ApplovinManager:Banner:" + unit->AdName() + ": Hide banner ad");
     unit->IsShowing = false;
     if (!unit->IsInitialized) return;
@@ -448,11 +459,14 @@ void ApplovinManager::PauseBannerAllSize() {
             HideBannerMRec(unit->AdName(), isMRec);
         }
     };
+    _bannersPaused = false;  // the pause's own hides below are not the game's
     pause(_bannerAdList, _pausedBannerList, false);
     pause(_mrecAdList, _pausedMRecList, true);
+    _bannersPaused = true;
 }
 
 void ApplovinManager::UnpauseBannerAllSize() {
+    _bannersPaused = false;
     const auto unpause = [this](std::optional<std::vector<Banner*>>& paused, bool isMRec) {
         if (!paused || paused->empty()) return;
         const auto units = *paused;

@@ -69,21 +69,8 @@ void NativeAdAdmob::Initialization() {
     if (!isShowing_) isShowing_ = isShowOnStart && !AdUnitId().empty() && !DataSdkManager::IsRemoveNative();
     GetGameObject().SetActive(isShowing_);
 
-    adLoader_ = Admob::AdLoader::Create(AdUnitId());
-    const Ref<NativeAdAdmob> self(this);
-    adLoader_->OnNativeAdLoaded.AddListener([self](std::shared_ptr<Admob::NativeAd> ad) {
-        if (self) {
-            self->OnAdLoaded(std::move(ad));
-        } else if (ad) {
-            ad->Destroy();  // the view is gone: nobody will show it
-        }
-    });
-    adLoader_->OnAdFailedToLoad.AddListener([self](const Admob::LoadAdError& error) {
-        if (self) self->OnAdFailedToLoad(error);
-    });
-    adLoader_->OnNativeAdImpression.AddListener([self] {
-        if (self) self->OnAdImpression();
-    });
+    // Each load request gets its own loader (see MakeLoader); the view's is the latest one.
+    adLoader_ = MakeLoader({});
     isInitialized_ = true;
     if (adUnitValue_ && !adUnitValue_->isManualLoad && isShowOnStart) LoadAd();
 }
@@ -98,10 +85,34 @@ void NativeAdAdmob::LoadAd() {
         TevoLogger::Log(Prefix() + ": Native ad is still loading. Do not create additional ad load request");
         return;
     }
-    timeStartLoading_ = Now();
+    const Request request{Now(), ++requests_};
+    timeStartLoading_ = request.start;
     TevoLogger::Log(Prefix() + ": Loading native ad");
     NativeDetail::LoadEvent(adName);
+    adLoader_ = MakeLoader(request);
     adLoader_->LoadAd(Admob::AdRequest{});
+}
+
+std::shared_ptr<Admob::AdLoader> NativeAdAdmob::MakeLoader(Request request) {
+    auto loader = Admob::AdLoader::Create(AdUnitId());
+    const Ref<NativeAdAdmob> self(this);
+    const std::weak_ptr<Admob::AdLoader> weak = loader;
+    loader->OnNativeAdLoaded.AddListener([self, request, weak](std::shared_ptr<Admob::NativeAd> ad) {
+        if (self) {
+            // The held ad reports its impression through its own loader: keep that one alive.
+            if (ad) self->heldLoader_ = weak.lock();
+            self->OnAdLoaded(std::move(ad), request);
+        } else if (ad) {
+            ad->Destroy();  // the view is gone: nobody will show it
+        }
+    });
+    loader->OnAdFailedToLoad.AddListener([self, request](const Admob::LoadAdError& error) {
+        if (self) self->OnAdFailedToLoad(error, request);
+    });
+    loader->OnNativeAdImpression.AddListener([self] {
+        if (self) self->OnAdImpression();
+    });
+    return loader;
 }
 
 void NativeAdAdmob::ShowAd() {
@@ -160,14 +171,14 @@ void NativeAdAdmob::FillNativeAd() {
     isLoaded_ = false;
 }
 
-void NativeAdAdmob::OnAdLoaded(std::shared_ptr<Admob::NativeAd> ad) {
+void NativeAdAdmob::OnAdLoaded(std::shared_ptr<Admob::NativeAd> ad, Request request) {
     TevoLogger::Log(Prefix() + ": Native ad loaded");
     if (!ad) return;
     if (isDestroyed_) {
         ad->Destroy();
         return;
     }
-    if (context_) NativeDetail::LoadSuccessEvent(adName, Seconds(timeStartLoading_), &ad->GetResponseInfo());
+    if (context_) NativeDetail::LoadSuccessEvent(adName, Seconds(request.start), &ad->GetResponseInfo());
     // The ad it replaces is not shown again: the SDK keeps it until it is destroyed.
     if (nativeAd_ && nativeAd_ != ad) nativeAd_->Destroy();
     nativeAd_ = std::move(ad);
@@ -176,14 +187,14 @@ void NativeAdAdmob::OnAdLoaded(std::shared_ptr<Admob::NativeAd> ad) {
         if (self) self->OnPaid(value);
     });
     isLoaded_ = true;
-    timeStartLoading_ = kNever;
+    if (request.number == requests_) timeStartLoading_ = kNever;
 }
 
-void NativeAdAdmob::OnAdFailedToLoad(const Admob::LoadAdError& error) {
+void NativeAdAdmob::OnAdFailedToLoad(const Admob::LoadAdError& error, Request request) {
     TevoLogger::Log(fmt::format("NativeAdAdmob:{0}: Native ad load failed, error: {1} - {2}", adName, error.code, error.message));
     if (isDestroyed_) return;
-    if (context_) NativeDetail::LoadFailedEvent(adName, error, Seconds(timeStartLoading_));
-    timeStartLoading_ = kNever;
+    if (context_) NativeDetail::LoadFailedEvent(adName, error, Seconds(request.start));
+    if (request.number == requests_) timeStartLoading_ = kNever;
 }
 
 void NativeAdAdmob::OnAdImpression() {
@@ -198,6 +209,7 @@ void NativeAdAdmob::OnPaid(const std::optional<Admob::AdValue>& value) {
 void NativeAdAdmob::DestroyHeldAd() {
     if (nativeAd_) nativeAd_->Destroy();
     nativeAd_.reset();
+    heldLoader_.reset();
 }
 
 void NativeAdAdmob::OnDestroy() {

@@ -10,7 +10,10 @@ namespace Plumvale {
 using Platform::GameObject;
 using Platform::Ref;
 
-void NativeAdsPreload::Start() { Initialized(); }
+void NativeAdsPreload::Start() {
+    if (InstanceRaw().Get() != this) return;  // a later scene's copy, on its way out
+    Initialized();
+}
 
 void NativeAdsPreload::Initialized() {
     if (!listNativeChar) listNativeChar.emplace();

@@ -15,6 +15,7 @@
 #include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/store/SaveFile.h"
 
 namespace Plumvale {
 
@@ -129,6 +130,18 @@ void PanelClaimGiftCoin::OnEnable() {
     SetActive(giftOpen, false);
     SetActive(coinEffect, false);
     _cacheCoin = GiftAmount(GameplayUIController::IsNewDay());
+    // The gift is booked as the panel opens on its claim, in one write of the save file; the
+    // opening only shows it. A kill while the box opens keeps the coins of a watched video.
+    {
+        Platform::SaveFile::Batch together;
+        GameData::SetTimeFreeCoin(Platform::WallClock::Now());
+        GameData::SetGold(Platform::SaturatingAdd(GameData::Gold(), _cacheCoin));
+    }
+    // The gift is used up: both buttons say what the next one costs.
+    if (auto controller = GameplayUIController::Instance()) {
+        controller->SetFreeCoinIcon();
+        if (controller->giftBox) controller->giftBox->CheckNewdayIcon();
+    }
     pending_ = true;
     SetTextValue(_cacheCoin);
     if (giftBox) giftBox->animationState().SetAnimation(0, kOpenAnimation, false);
@@ -157,14 +170,12 @@ void PanelClaimGiftCoin::SetTextValue(int value) {
 }
 
 void PanelClaimGiftCoin::OnEffectOpenSuccess() {
-    // An opening that reports its end twice must not pay twice.
+    // An opening that reports its end twice flies the coins once.
     if (!pending_) {
         Platform::Debug::LogWarning("PanelClaimGiftCoin: no open gift to book");
         return;
     }
     pending_ = false;
-    GameData::SetTimeFreeCoin(Platform::WallClock::Now());
-    GameData::SetGold(Platform::SaturatingAdd(GameData::Gold(), _cacheCoin));
     if (auto controller = GameplayUIController::Instance()) {
         controller->ClaimRewardSuccess();
         return;

@@ -8,6 +8,7 @@
 #include "TevoSDK/AnalyticsManager.h"
 #include "TevoSDK/Tracking.h"
 #include "TevoSDK/ads/AdsManager.h"
+#include "game/ads/AdControllers.h"
 #include "game/ads/NativeAdsPreload.h"
 #include "game/common/AudioManager.h"
 #include "game/data/GameConfig.h"
@@ -48,12 +49,20 @@ void DoneUIController::Start() {
     CollectCoin(0);
     Ref<DoneUIController> self(this);
     if (BtnParty) BtnParty->onClick.AddListener([self] { if (self) self->OnclickParty(); });
-    // Both belong to one press of the replay button: the log first, then the reload.
+    // Both belong to one press of the replay button: the log first, then the reload, behind the
+    // interstitial gate when the panel has one (its continuation is the reload, run once).
+    if (interstitialOnReplay) {
+        interstitialOnReplay->onFinished.AddListener([self] { if (self) self->Restart(); });
+    }
     if (BtnReplay) {
         BtnReplay->onClick.AddListener([self] {
             if (!self) return;
             self->RestartClick();
-            self->Restart();
+            if (self->interstitialOnReplay) {
+                self->interstitialOnReplay->Show();
+            } else {
+                self->Restart();
+            }
         });
     }
 }

@@ -9,7 +9,7 @@
 #include "TevoSDK/DataSdkManager.h"
 #include "TevoSDK/Tracking.h"
 #include "TevoSDK/ads/AdsManager.h"
-#include "TevoSDK/ads/NativeAdView.h"
+#include "TevoSDK/ads/NativeAdAdmob.h"
 #include "game/ads/NativeAdsPreload.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
@@ -108,7 +108,9 @@ Platform::Routine TabFoodItem::FillTab() {
                 view->transform().localScale = Platform::Vector3::One();
                 view->transform().localPosition = {};
                 view->SetActive(true);
-                Tevo::LoadNativeAdViews(*view);
+                // Shown, not loaded again: a pooled view fills the ad it holds, a fresh one asks for
+                // one on its first shown frame.
+                if (auto native = view->GetComponent<Tevo::NativeAdAdmob>()) native->ShowAd();
                 ++placedAds;
             }
         }

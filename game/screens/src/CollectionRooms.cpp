@@ -11,8 +11,10 @@
 #include "game/data/GameManager.h"
 #include "game/screens/ScreenPartyMonsters.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
+#include "platform/store/SaveFile.h"
 
 namespace Plumvale {
 
@@ -305,7 +307,13 @@ void SlotItemCharacterCollection::OnClaimGift() {
     }
     if (btnClaim) btnClaim->GetGameObject().SetActive(false);
     SetActive(imgGift, false);
-    GameManager::Instance()->UpdateCharacterTransform(cacheBaseSkin_, _cacheData);
+    {
+        // The coins land with the cleared flag, in one write of the save file: a gift the app
+        // closes on before its panel's collect button is neither lost nor offered again.
+        Platform::SaveFile::Batch together;
+        GameManager::Instance()->UpdateCharacterTransform(cacheBaseSkin_, _cacheData);
+        GameData::SetGold(Platform::SaturatingAdd(GameData::Gold(), CoinsPerLook()));
+    }
     if (auto screen = ScreenPartyMonsters::InstanceRaw()) {
         screen->OnShowGiftPanel();
         if (auto cell = screen->currentRoomSelected()) cell->CheckNoti();
@@ -344,8 +352,8 @@ void PanelClaimGiftCollection::CollectionCoin() {
         return;
     }
     paid_ = true;
+    // The claim has paid already; collecting shows the coins arrive.
     Platform::SoundLibrary::PlaySound("ui_coin_receive");
-    GameData::SetGold(GameData::Gold() + CoinsPerLook());
     const Ref<PanelClaimGiftCollection> self(this);
     if (!coinFX) {
         SetGoldText(GameData::Gold());

@@ -13,18 +13,18 @@ namespace Platform {
 
 Engine* Engine::current_ = nullptr;
 
+std::size_t detail::NextStaticIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Engine::MakeCurrent(Engine* engine) {
+    current_ = engine;
+    detail::currentRegistry = engine ? &engine->registry_ : nullptr;
+}
+
 namespace {
 constexpr int kMaxDestroyPasses = 64;
-
-std::string ExceptionText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 }  // namespace
 
 // --- main-thread queue ------------------------------------------------------------------------
@@ -40,9 +40,10 @@ std::size_t MainThreadQueue::Pending() const {
 }
 
 void MainThreadQueue::RunPending() {
-    std::deque<std::function<void()>> batch;
+    std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex_);
+        if (actions_.empty()) return;
         batch.swap(actions_);
     }
     if (batch.size() > kLikelyLoop) {
@@ -67,22 +68,23 @@ void MainThread::Post(std::function<void()> action) { Engine::Current().mainThre
 Engine::Engine(EngineOptions options) : previous_(current_), random_(options.seed) {
     static std::atomic<std::uint32_t> engines{0};
     registry_.SetInitialGeneration((engines++ & 0xffffu) << 16);
-    current_ = this;
+    MakeCurrent(this);
     device_.persistentDataPath = std::move(options.persistentDataPath);
     utcOffsetMinutes = options.utcOffsetMinutes;
     wallBase_ = options.wallClockStart;
 }
 
 Engine::~Engine() {
-    current_ = this;
+    MakeCurrent(this);
     DestroyEverything();
     // A static's destructor may reach for another static; each round frees what the last made.
     for (int round = 0; round < 8 && !statics_.empty(); ++round) {
         auto statics = std::move(statics_);
         statics_.clear();
+        staticsByIndex_.clear();
         statics.clear();
     }
-    current_ = previous_;
+    MakeCurrent(previous_);
 }
 
 Engine& Engine::Current() {
@@ -328,8 +330,21 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     ref.transform_ = static_cast<Transform*>(&ref.AttachComponent(std::move(transform), nullptr));
     ref.scene_ = activeScene_.handle;
     ref.activeInHierarchy_ = true;
-    roots_.push_back(Ref<GameObject>(&ref));
-    if (parent) SetObjectParent(ref, parent);
+    if (!parent) {
+        roots_.push_back(Ref<GameObject>(&ref));
+        return ref;
+    }
+    // SetObjectParent's steps for an object with no past: no ancestor check, no list to leave.
+    ref.scene_ = parent->SceneHandle();
+    ref.parent_ = Ref<GameObject>(parent);
+    parent->children_.push_back(Ref<GameObject>(&ref));
+    UpdateHierarchyActive(ref);
+    for (const GameObject* p = parent; p; p = p->parent_.Get()) {
+        if (p->dying_) {
+            RequestDestroy(ref);
+            break;
+        }
+    }
     return ref;
 }
 
@@ -395,10 +410,14 @@ void Engine::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) con
 }
 
 void Engine::UpdateHierarchyActive(GameObject& object) {
+    // Below an object the flags follow from it, so when its own flag stands nothing changes.
+    const GameObject* parent = object.parent_.Get();
+    if ((object.activeSelf_ && (!parent || parent->activeInHierarchy_)) == object.activeInHierarchy_) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     // Flags first, so every hook below sees the hierarchy as it now is.
     std::vector<std::pair<Ref<GameObject>, bool>> changed;
+    changed.reserve(subtree.size());
     for (GameObject* o : subtree) {
         const GameObject* p = o->parent_.Get();
         const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
@@ -407,10 +426,12 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
             changed.emplace_back(Ref<GameObject>(o), now);
         }
     }
+    std::vector<Ref<Component>> comps;
     for (auto& [ref, active] : changed) {
         GameObject* o = ref.Get();
         if (!o || o->activeInHierarchy_ != active) continue;
-        std::vector<Ref<Component>> comps;
+        comps.clear();
+        comps.reserve(o->components_.size());
         for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
         for (auto& cref : comps) {
             Component* c = cref.Get();
@@ -691,161 +712,5 @@ void Engine::CompleteResourceRequests() {
         request->completed.Invoke();
     }
 }
-
-// --- routines ---------------------------------------------------------------------------------
-
-RoutineHandle RoutineScheduler::Start(Ref<Component> owner, bool owned, Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (!h) return {};
-    auto record = std::make_unique<Record>();
-    record->id = ++nextId_;
-    record->owner = owner;
-    record->ownerRaw = owner.Get();
-    record->owned = owned;
-    record->top = h;
-    Record& r = *record;
-    records_.push_back(std::move(record));
-    ++depth_;
-    Drive(r, h);
-    --depth_;
-    const RoutineHandle handle{r.id};
-    if (depth_ == 0) Sweep();
-    return handle;
-}
-
-void RoutineScheduler::Drive(Record& record, Routine::Handle h) {
-    record.running = true;
-    h.resume();
-    while (!record.stopRequested && h.done()) {
-        Routine::Handle parent = h.promise().parent;
-        if (!parent) break;
-        h = parent;
-        h.resume();  // the nested awaiter hands back the child's end (or its exception)
-    }
-    record.running = false;
-    if (record.stopRequested || record.top.done()) {
-        if (!record.stopRequested && record.top.promise().error) {
-            Debug::LogException("Routine: " + ExceptionText(record.top.promise().error));
-        }
-        record.top.destroy();
-        record.top = {};
-        record.finished = true;
-    }
-}
-
-void RoutineScheduler::Kill(Record& record) {
-    if (record.finished) return;
-    if (record.running) {
-        record.stopRequested = true;  // takes effect at the routine's next wait
-        return;
-    }
-    record.top.destroy();
-    record.top = {};
-    record.finished = true;
-}
-
-void RoutineScheduler::Stop(RoutineHandle handle) {
-    for (auto& r : records_) {
-        if (r->id == handle.id) Kill(*r);
-    }
-}
-
-void RoutineScheduler::StopOwnedBy(const Component* owner) {
-    if (!owner) return;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        if (records_[i]->owned && records_[i]->ownerRaw == owner) Kill(*records_[i]);
-    }
-}
-
-void RoutineScheduler::StopAll() {
-    for (std::size_t i = 0; i < records_.size(); ++i) Kill(*records_[i]);
-    if (depth_ == 0) Sweep();
-}
-
-std::size_t RoutineScheduler::Running() const {
-    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->finished; }));
-}
-
-bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    return std::any_of(records_.begin(), records_.end(), [&](const auto& r) { return r->id == handle.id && !r->finished; });
-}
-
-void RoutineScheduler::Sweep() {
-    std::erase_if(records_, [](const std::unique_ptr<Record>& r) { return r->finished; });
-}
-
-void RoutineScheduler::Resume(Phase phase) {
-    Engine& engine = Engine::Current();
-    const ClockState& clock = engine.clock();
-    ++depth_;
-    const std::size_t count = records_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Record& r = *records_[i];
-        if (r.finished) continue;
-        if (r.owned) {
-            const Component* owner = r.owner.Get();
-            if (!owner || owner->destroyed_ || !owner->gameObject() || !owner->GetGameObject().activeInHierarchy()) {
-                Kill(r);
-                continue;
-            }
-        }
-        Routine::Handle inner = r.top;
-        while (inner.promise().child) inner = inner.promise().child;
-        WaitState& w = inner.promise().wait;
-        bool ready = false;
-        if (phase == Phase::EndOfFrame) {
-            ready = w.kind == WaitKind::EndOfFrame;
-        } else {
-            const bool later = clock.frameCount > w.frame;
-            switch (w.kind) {
-                case WaitKind::None: ready = true; break;
-                case WaitKind::NextFrame: ready = later; break;
-                case WaitKind::ScaledSeconds: ready = later && clock.time >= w.until; break;
-                case WaitKind::RealSeconds: ready = later && clock.realtimeSinceStartup >= w.until; break;
-                case WaitKind::EndOfFrame: ready = false; break;
-                case WaitKind::Condition:
-                    if (later) {
-                        try {
-                            ready = !w.condition || w.condition();
-                        } catch (const std::exception& e) {
-                            Debug::LogException(std::string("Routine: condition threw: ") + e.what());
-                            Kill(r);
-                            continue;
-                        }
-                    }
-                    break;
-            }
-        }
-        if (!ready) continue;
-        w = {};
-        Drive(r, inner);
-    }
-    --depth_;
-    if (depth_ == 0) Sweep();
-}
-
-bool Routine::NestedAwaiter::await_suspend(Handle p) {
-    parent = p;
-    Handle c = std::exchange(child, {});
-    parent.promise().child = c;
-    c.promise().parent = parent;
-    c.resume();
-    return !c.done();
-}
-
-void Routine::NestedAwaiter::await_resume() {
-    if (!parent) return;  // the nested routine was empty
-    Handle c = std::exchange(parent.promise().child, {});
-    if (!c) return;
-    std::exception_ptr error = c.promise().error;
-    c.destroy();
-    if (error) std::rethrow_exception(error);
-}
-
-namespace detail {
-long CurrentFrame() { return Engine::Current().clock().frameCount; }
-double CurrentScaledTime() { return Engine::Current().clock().time; }
-double CurrentRealTime() { return Engine::Current().clock().realtimeSinceStartup; }
-}  // namespace detail
 
 }  // namespace Platform

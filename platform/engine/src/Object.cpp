@@ -8,20 +8,11 @@
 namespace Platform {
 namespace detail {
 
-thread_local RefCloneContext* t_cloneContext = nullptr;
-
 [[noreturn]] void FatalEmptyRef(const char* typeName) {
     std::fprintf(stderr, "fatal: dereferenced an empty or destroyed Ref<%s>\n", typeName);
     std::abort();
 }
 
-Object* ResolveRef(std::uint32_t slot, std::uint32_t generation) {
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->registry().Get(slot, generation) : nullptr;
-}
-
-RefCloneContext* CurrentCloneContext() { return t_cloneContext; }
-void SetCloneContext(RefCloneContext* context) { t_cloneContext = context; }
 void TrackClonedRef(RefBase* ref) { t_cloneContext->copied.insert(ref); }
 void UntrackClonedRef(RefBase* ref) { t_cloneContext->copied.erase(ref); }
 

@@ -1,5 +1,6 @@
 #include "platform/media/ObjectPool.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -14,10 +15,25 @@ struct Pool {
     std::vector<Ref<GameObject>> waiting;
 };
 
+struct Made {
+    Ref<GameObject> instance;
+    std::string pool;
+};
+
 struct Pools {
     std::map<std::string, Pool, std::less<>> byName;
-    // Which pool made an instance, by its instance id (ids are never reused).
-    std::map<std::uint64_t, std::string> madeBy;
+    // Which pool made an instance, by its instance id (ids are never reused). Instances that are
+    // gone (their scene unloaded) are dropped whenever the map has doubled since the last sweep.
+    std::map<std::uint64_t, Made> madeBy;
+    std::size_t sweepAt = 64;
+
+    void Remember(const Ref<GameObject>& instance, const std::string& pool) {
+        madeBy[instance->InstanceId()] = {instance, pool};
+        if (madeBy.size() < sweepAt) return;
+        std::erase_if(madeBy, [](const auto& entry) { return !entry.second.instance; });
+        for (auto& [name, p] : byName) std::erase_if(p.waiting, [](const Ref<GameObject>& w) { return !w; });
+        sweepAt = std::max<std::size_t>(64, 2 * madeBy.size());
+    }
 };
 
 Pools& ThePools() { return Engine::Current().Static<Pools>(); }
@@ -45,7 +61,7 @@ Ref<GameObject> ObjectPool::Spawn(std::string_view name, Ref<Transform> parent) 
         return instance;
     }
     Ref<GameObject> instance = Instantiate(it->second.original, parent);
-    if (instance) pools.madeBy[instance->InstanceId()] = it->first;
+    if (instance) pools.Remember(instance, it->first);
     return instance;
 }
 
@@ -53,7 +69,7 @@ void ObjectPool::Despawn(Ref<GameObject> instance) {
     if (!instance) return;
     Pools& pools = ThePools();
     const auto made = pools.madeBy.find(instance->InstanceId());
-    const auto pool = made == pools.madeBy.end() ? pools.byName.end() : pools.byName.find(made->second);
+    const auto pool = made == pools.madeBy.end() ? pools.byName.end() : pools.byName.find(made->second.pool);
     if (pool == pools.byName.end()) {
         Debug::LogWarning("ObjectPool: \"" + instance->name() + "\" was not made by a pool; it is destroyed");
         Destroy(instance);
@@ -73,5 +89,7 @@ int ObjectPool::Waiting(std::string_view name) {
     for (const auto& w : it->second.waiting) n += (w && !w->IsDestroyRequested()) ? 1 : 0;
     return n;
 }
+
+std::size_t ObjectPool::Remembered() { return ThePools().madeBy.size(); }
 
 }  // namespace Platform

@@ -1,12 +1,15 @@
 #include "platform/net/CurlHttp.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstdlib>
-#include <string_view>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <curl/curl.h>
@@ -16,6 +19,47 @@
 namespace Platform::Net {
 
 namespace {
+
+// libcurl is loaded on first use of this transport, not at program start: it pulls in most of
+// the shared libraries the program would otherwise load, and only a real network needs it.
+struct Curl {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*init)() = nullptr;
+    CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*perform)(CURL*) = nullptr;
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*cleanup)(CURL*) = nullptr;
+    const char* (*strerror)(CURLcode) = nullptr;
+    std::string error;  // why it could not be loaded; empty when it was
+};
+
+template <class F>
+bool Bind(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+const Curl& LoadCurl() {
+    static const Curl curl = [] {
+        Curl c;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            c.error = std::string("Cannot load libcurl: ") + (why ? why : "unknown error");
+            return c;
+        }
+        if (!Bind(library, "curl_global_init", c.globalInit) || !Bind(library, "curl_easy_init", c.init) ||
+            !Bind(library, "curl_easy_setopt", c.setopt) || !Bind(library, "curl_easy_perform", c.perform) ||
+            !Bind(library, "curl_easy_getinfo", c.getinfo) || !Bind(library, "curl_easy_cleanup", c.cleanup) ||
+            !Bind(library, "curl_easy_strerror", c.strerror)) {
+            c.error = "Cannot load libcurl: a function is missing";
+            return c;
+        }
+        c.globalInit(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return curl;
+}
 
 struct Shared {
     std::mutex mutex;
@@ -64,35 +108,37 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 HttpAnswer Perform(Shared& shared, const std::string& url, double timeoutSeconds) {
-    CURL* curl = curl_easy_init();
+    const Curl& api = LoadCurl();
+    if (!api.error.empty()) return {HttpResult::ConnectionError, 0, {}, api.error};
+    CURL* curl = api.init();
     if (!curl) return {HttpResult::ConnectionError, 0, {}, "Cannot start the HTTP client"};
     const long timeoutMs = std::max(1L, std::lround(timeoutSeconds * 1000.0));
     Body body;
     char errors[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.setopt(curl, CURLOPT_URL, url.c_str());
     // Only the web, redirects included: never file:, ftp: or anything else libcurl could read.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     // An announced length over the cap is refused before any of the body comes.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &shared);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-    const CURLcode code = curl_easy_perform(curl);
+    api.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    api.setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+    api.setopt(curl, CURLOPT_WRITEDATA, &body);
+    api.setopt(curl, CURLOPT_HEADERFUNCTION, &Header);
+    api.setopt(curl, CURLOPT_HEADERDATA, &body);
+    api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+    api.setopt(curl, CURLOPT_XFERINFODATA, &shared);
+    api.setopt(curl, CURLOPT_ERRORBUFFER, errors);
+    const CURLcode code = api.perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.cleanup(curl);
 
     if (body.cut || (code == CURLE_FILESIZE_EXCEEDED && !body.bytes.empty())) {
         return {HttpResult::TooLarge, status, {}, CutOffError()};
@@ -101,7 +147,7 @@ HttpAnswer Perform(Shared& shared, const std::string& url, double timeoutSeconds
         return {HttpResult::TooLarge, status, {}, AnnouncedTooLargeError(body.announced)};
     }
 
-    const std::string message = errors[0] ? std::string(errors) : std::string(curl_easy_strerror(code));
+    const std::string message = errors[0] ? std::string(errors) : std::string(api.strerror(code));
     switch (code) {
         case CURLE_OK: return detail::FromStatus(status, std::move(body.bytes));
         case CURLE_OPERATION_TIMEDOUT: return {HttpResult::TimedOut, 0, {}, "Request timeout"};
@@ -144,8 +190,7 @@ public:
 }  // namespace
 
 std::shared_ptr<HttpTransport> MakeCurlTransport() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    LoadCurl();
     return std::make_shared<CurlTransport>();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sdk/Admob.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 
 #include "Simulation.h"
@@ -53,7 +54,7 @@ void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
                      "show_error", "fail_then_close", "reward", "reward_seconds", "reward_twice", "reward_type",
                      "reward_amount", "click", "paid_micros", "currency", "paid_missing", "ad_source",
                      "adapter_responses", "refresh_seconds", "icon", "headline", "body", "cta", "adchoices", "advertiser",
-                     "register_fails"});
+                     "register_fails", "register_throws"});
     s.Bool("fill", f.fill);
     s.Seconds("load_seconds", f.loadSeconds);
     ReadError(s, "load_error", f.loadError);
@@ -89,6 +90,17 @@ void ReadFormat(const SdkSection& s, FormatBehaviour& f) {
             f.registerFails = std::move(fails);
         } else {
             s.Reject("register_fails", "must list only icon, headline, body, cta, adchoices, advertiser");
+        }
+    }
+    std::vector<std::string> throws;
+    if (s.TextList("register_throws", throws)) {
+        const std::vector<std::string> known{"icon", "headline", "body", "cta", "adchoices", "advertiser"};
+        const bool ok = std::all_of(throws.begin(), throws.end(),
+                                    [&](const std::string& n) { return std::find(known.begin(), known.end(), n) != known.end(); });
+        if (ok) {
+            f.registerThrows = std::move(throws);
+        } else {
+            s.Reject("register_throws", "must list only icon, headline, body, cta, adchoices, advertiser");
         }
     }
 }
@@ -608,6 +620,12 @@ Ref<GameObject> NativeAd::Registered(NativeAsset asset) const {
 bool NativeAd::Register(NativeAsset asset, const Ref<GameObject>& object) {
     const char* name = ToString(asset);
     const auto& fails = behaviour_.registerFails;
+    const auto& throws = behaviour_.registerThrows;
+    if (!destroyed_ && object && std::find(throws.begin(), throws.end(), name) != throws.end()) {
+        // The SDK's view binding raising, as the real module does when the view cannot take the asset.
+        Recorder::Get().Add(kBackend, "native_register", name, {{"ad_unit_id", adUnitId_}, {"result", std::string("threw")}});
+        throw std::runtime_error(std::string("the ") + name + " view cannot be registered");
+    }
     const bool ok = !destroyed_ && object && std::find(fails.begin(), fails.end(), name) == fails.end();
     Recorder::Get().Add(kBackend, "native_register", name,
                         {{"ad_unit_id", adUnitId_}, {"result", std::string(ok ? "ok" : "refused")}});

@@ -22,6 +22,8 @@ struct View {
     bool isMRec = false;
     bool loaded = false;
     bool shown = false;
+    bool paid = false;  // the loaded ad's revenue was paid: once, when it first shows
+    AdInfo info;        // the loaded ad's
     AdViewPosition position = AdViewPosition::BottomCenter;
     std::uint64_t generation = 0;  // each creation loads anew; an older load's answer is dropped
 };
@@ -137,6 +139,7 @@ void ReadAd(const SdkSection& a, AdBehaviour& b) {
     ReadError(a, "display_error", b.displayError);
     a.Bool("hide_after_display_failure", b.hideAfterDisplayFailure);
     a.Seconds("reward_seconds", b.rewardSeconds);
+    a.Bool("late_reward", b.lateReward);
     a.Integer("rewards", b.rewards, 0, 10);
     a.Text("reward_label", b.rewardLabel);
     a.Integer("reward_amount", b.rewardAmount);
@@ -303,7 +306,7 @@ void ShowFullscreen(AdFormat format, const std::string& id, const std::string& p
         Callback(Prefix(format) + "revenue_paid", std::move(revenue));
         Fullscreen(format).OnAdRevenuePaid.Raise(id, info);
     });
-    if (format == AdFormat::Rewarded && b.rewardSeconds < b.showSeconds) {
+    if (format == AdFormat::Rewarded && (b.rewardSeconds < b.showSeconds || b.lateReward)) {
         const Reward reward{b.rewardLabel, b.rewardAmount};
         for (int i = 0; i < b.rewards; ++i) {
             detail::Deliver(kDisplaySeconds + b.rewardSeconds, [id, reward, info] {
@@ -314,6 +317,8 @@ void ShowFullscreen(AdFormat format, const std::string& id, const std::string& p
     }
     Hidden(format, id, info, kDisplaySeconds + b.showSeconds);
 }
+
+void PayIfDisplayed(const std::string& id);
 
 void CreateView(const std::string& id, AdViewPosition position, bool isMRec) {
     Call(isMRec ? "create_mrec" : "create_banner", {{"ad_unit_id", id}, {"position", std::string(ToString(position))}});
@@ -339,20 +344,35 @@ void CreateView(const std::string& id, AdViewPosition position, bool isMRec) {
             return;
         }
         it->second.loaded = true;
-        const AdInfo info = Info(format, id, b);
+        it->second.paid = false;
+        it->second.info = Info(format, id, b);
+        const AdInfo info = it->second.info;
         Callback(Prefix(format) + "loaded", InfoParams(info));
         events.OnAdLoaded.Raise(id, info);
-        RecordParams revenue = InfoParams(info);
-        revenue.emplace_back("revenue", info.revenue);
-        Callback(Prefix(format) + "revenue_paid", std::move(revenue));
-        events.OnAdRevenuePaid.Raise(id, info);
+        PayIfDisplayed(id);
     });
+}
+
+// A view's ad earns when it is on screen, as the real SDK's impression-level revenue does: a
+// loaded view nobody shows pays nothing.
+void PayIfDisplayed(const std::string& id) {
+    State& s = S();
+    auto it = s.views.find(id);
+    if (it == s.views.end() || !it->second.loaded || !it->second.shown || it->second.paid) return;
+    it->second.paid = true;
+    const AdInfo info = it->second.info;
+    const bool isMRec = it->second.isMRec;
+    RecordParams revenue = InfoParams(info);
+    revenue.emplace_back("revenue", info.revenue);
+    Callback(Prefix(isMRec ? AdFormat::MRec : AdFormat::Banner) + "revenue_paid", std::move(revenue));
+    (isMRec ? s.mrec : s.banner).OnAdRevenuePaid.Raise(id, info);
 }
 
 void SetShown(const std::string& id, bool shown, const char* call) {
     Call(call, Unit(id));
     State& s = S();
     if (auto it = s.views.find(id); it != s.views.end()) it->second.shown = shown;
+    if (shown) PayIfDisplayed(id);
 }
 
 bool Visible(const std::string& id, bool isMRec) {

@@ -58,6 +58,7 @@ void ApplyFile(Behaviour& b) {
     section->Text("device_hashed_id", b.deviceHashedId);
     ConsentStatus status{};
     if (section->Has("status_at_start") && section->Enum("status_at_start", status, ParseConsentStatus)) b.statusAtStart = status;
+    section->Bool("status_at_every_start", b.statusAtEveryStart);
     section->Seconds("update_seconds", b.updateSeconds);
     ReadError(*section, "update_error", b.updateError);
     section->Bool("update_answers_twice", b.updateAnswersTwice);
@@ -83,18 +84,24 @@ ConsentStatus& Status() {
     State& s = S();
     if (!s.statusResolved) {
         s.statusResolved = true;
-        if (s.behaviour.statusAtStart) {
-            s.status = *s.behaviour.statusAtStart;
-        } else if (const auto file = StoreFile(); !file.empty()) {
+        std::optional<ConsentStatus> stored;
+        if (const auto file = StoreFile(); !file.empty()) {
             // One status name; anything longer is not a file this SDK wrote.
             const FileRead read = ReadSmallFile(file.string(), 256);
             if (read) {
                 std::istringstream in(read.bytes);
                 std::string name;
-                if (in >> name) s.status = ParseConsentStatus(name).value_or(ConsentStatus::Unknown);
+                if (in >> name) stored = ParseConsentStatus(name).value_or(ConsentStatus::Unknown);
             } else if (read.status != FileReadStatus::Missing) {
                 Debug::LogError("UMP: " + read.problem + "; the stored consent is taken as Unknown");
             }
+        }
+        // As on a device, what the player answered holds at the next start: the scripted status
+        // is the first start's, unless the behaviour asks for it at every start.
+        if (s.behaviour.statusAtStart && (!stored || s.behaviour.statusAtEveryStart)) {
+            s.status = *s.behaviour.statusAtStart;
+        } else if (stored) {
+            s.status = *stored;
         }
         s.regionApplies = s.status == ConsentStatus::Required || s.status == ConsentStatus::Obtained;
     }

@@ -442,7 +442,7 @@ TEST_F(AdmobBannerTest, BannerAndMrecNamesAreApart) {
     EXPECT_FALSE(Unit("m1").IsShowing());
 }
 
-TEST_F(AdmobBannerTest, PauseHidesTheShowingAndUnpauseShowsThemAgain) {
+TEST_F(AdmobBannerTest, PauseHidesTheShowingAndUnpauseShowsWhatTheGameLastAskedFor) {
     Start();
     AdsManager::Banner::Show("");
     AdsManager::MREC::Show("");
@@ -450,13 +450,24 @@ TEST_F(AdmobBannerTest, PauseHidesTheShowingAndUnpauseShowsThemAgain) {
     AdsManager::BannerAllSize::PauseShowing();
     EXPECT_FALSE(ViewOf("b")->IsVisible());
     EXPECT_FALSE(ViewOf("m")->IsVisible());
-    admob->HideBanner("b");  // the game hides it while paused
+    AdsManager::Banner::Hide("");  // the game leaves the screen with the banner while paused
     AdsManager::BannerAllSize::UnpauseShowing();
-    EXPECT_TRUE(ViewOf("b")->IsVisible()) << "still in the paused list";
+    EXPECT_FALSE(ViewOf("b")->IsVisible()) << "a hide during the pause holds";
+    EXPECT_FALSE(Unit("b").IsShowing());
     EXPECT_TRUE(ViewOf("m")->IsVisible());
-    admob->HideMREC("m");
+
+    AdsManager::BannerAllSize::PauseShowing();
+    AdsManager::Banner::Show("");  // the next screen's banner, asked for under the overlay
+    EXPECT_FALSE(ViewOf("b")->IsVisible()) << "nothing comes up over the overlay";
+    admob->HideAllMREC();
     AdsManager::BannerAllSize::UnpauseShowing();
-    EXPECT_FALSE(ViewOf("m")->IsVisible()) << "the list was emptied";
+    EXPECT_TRUE(ViewOf("b")->IsVisible()) << "the show during the pause holds";
+    EXPECT_FALSE(ViewOf("m")->IsVisible());
+    AdsManager::Banner::Hide("");
+    AdsManager::BannerAllSize::UnpauseShowing();
+    EXPECT_FALSE(ViewOf("b")->IsVisible()) << "the list was emptied";
+    AdsManager::Banner::Show("");
+    EXPECT_TRUE(ViewOf("b")->IsVisible()) << "after the unpause a show shows at once";
 }
 
 TEST_F(AdmobBannerTest, ASecondInitKeepsTheBannerUnitsAndTheirViews) {

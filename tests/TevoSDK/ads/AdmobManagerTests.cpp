@@ -231,6 +231,9 @@ const std::vector<AnswerCase>& AnswerCases() {
          0, false, "ShowFailed", "ShowFailed"},
         {"closed before the reward", [](Sim::FormatBehaviour& f) { f.reward = false; }, 0, false, "ShowOK", "ShowOK"},
         {"reward twice", [](Sim::FormatBehaviour& f) { f.rewardTwice = true; }, 0, false, "ShowOK", "ShowOK+coin"},
+        // The SDK grants the reward after the close (the show lasts 1 s).
+        {"reward just after the close", [](Sim::FormatBehaviour& f) { f.rewardSeconds = 1.4; }, 0, false, "ShowOK", "ShowOK+coin"},
+        {"reward long after the close", [](Sim::FormatBehaviour& f) { f.rewardSeconds = 4; }, 0, false, "ShowOK", "ShowOK"},
         {"offline", [](Sim::FormatBehaviour&) {}, 5, true, "NoInternet", "NoInternet"},
     };
     return cases;

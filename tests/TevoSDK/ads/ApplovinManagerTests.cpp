@@ -269,6 +269,19 @@ TEST_F(ApplovinTest, LoadAndShowAnswersEachCallerOnceAsTheSdkBehaves) {
         {"answer before the time-out", [](auto& b) { b.loadSeconds = 2; }, false, 5, {"ShowOK"}, {"ShowOK+coins:1"}},
         {"closed before the reward", [](auto& b) { b.rewardSeconds = 10; }, false, 0, {"ShowOK"}, {"ShowOK"}},
         {"reward twice", [](auto& b) { b.rewards = 2; }, false, 0, {"ShowOK"}, {"ShowOK+coins:1"}},
+        // The network grants the reward after the hidden event (the show lasts 3 s).
+        {"reward just after the hide",
+         [](auto& b) {
+             b.rewardSeconds = 3.4;
+             b.lateReward = true;
+         },
+         false, 0, {"ShowOK"}, {"ShowOK+coins:1"}},
+        {"reward long after the hide",
+         [](auto& b) {
+             b.rewardSeconds = 8;
+             b.lateReward = true;
+         },
+         false, 0, {"ShowOK"}, {"ShowOK"}},
         {"display failure then hide",
          [](auto& b) {
              b.displayError = Max::ErrorInfo{Max::ErrorCode::AdDisplayFailed, "broken", 0, std::nullopt};
@@ -366,7 +379,7 @@ TEST_F(ApplovinTest, ASecondShowWhileTheFirstIsPendingIsRefusedAndTheFirstAnswer
     EXPECT_EQ(heard, (Texts{"b AdBusyShowing", "a ShowOK+coins:1"}));
 }
 
-TEST_F(ApplovinTest, AShowTheSdkNeverAnswersIsAnsweredWhenTheNextShowTakesItsPlace) {
+TEST_F(ApplovinTest, AShowTheSdkNeverAnswersIsAnsweredShowFailedWhenItsWindowEnds) {
     StartReady();
     Behave(kInterId).showAnswers = false;
     Behave(kRewardId).showAnswers = false;
@@ -376,19 +389,37 @@ TEST_F(ApplovinTest, AShowTheSdkNeverAnswersIsAnsweredWhenTheNextShowTakesItsPla
     AdsManager::Interstitial::Show(Inter("early "));
     EXPECT_EQ(heard, Texts{"early AdBusyShowing"});  // still within its window
     heard.clear();
-    Seconds(31);  // both windows over; the lost shows still hold their callers
-    EXPECT_TRUE(heard.empty());
+    Seconds(3.5);  // the interstitial's 6 s are over: its caller hears it failed, with a line
+    EXPECT_EQ(heard, Texts{"a ShowFailed"});
+    EXPECT_TRUE(engine().log().Contains(": the SDK did not answer the show within 6 s; it failed"));
+    Seconds(24);  // and the video's 30 s
+    EXPECT_EQ(heard, (Texts{"a ShowFailed", "a ShowFailed"}));
+    EXPECT_TRUE(engine().log().Contains(": the SDK did not answer the show within 30 s; it failed"));
+    EXPECT_FALSE(AdsManager::IsFullScreenAdOnScreen()) << "no lost show blocks the resume ad";
+
     Behave(kInterId).showAnswers = true;
     Behave(kRewardId).showAnswers = true;
     Max::MaxSdk::LoadInterstitial(kInterId);
     Max::MaxSdk::LoadRewardedAd(kRewardId);
     Seconds(1);
+    heard.clear();
     AdsManager::Interstitial::Show(Inter("b "));
-    EXPECT_EQ(heard, Texts{"a ShowFailed"});
     Seconds(5);
     AdsManager::VideoReward::Show(Video("b "));
     Seconds(5);
-    EXPECT_EQ(heard, (Texts{"a ShowFailed", "b ShowOK", "a ShowFailed", "b ShowOK+coins:1"}));
+    EXPECT_EQ(heard, (Texts{"b ShowOK", "b ShowOK+coins:1"})) << "each answered once, the lost ones not again";
+}
+
+// A show the SDK displays within its window is not cut short, however long it stays on screen.
+TEST_F(ApplovinTest, ADisplayedShowOutlivesItsWindow) {
+    StartReady();
+    Behave(kRewardId).showSeconds = 50;
+    Behave(kRewardId).rewardSeconds = 45;
+    AdsManager::VideoReward::Show(Video("a "));
+    Seconds(40);
+    EXPECT_TRUE(heard.empty());
+    Seconds(15);
+    EXPECT_EQ(heard, Texts{"a ShowOK+coins:1"});
 }
 
 // --- the time-out race ------------------------------------------------------------------------------
@@ -633,6 +664,26 @@ TEST_F(ApplovinTest, PauseHidesTheShowingUnitsAndUnpauseBringsBackOnlyThose) {
     AdsManager::BannerAllSize::UnpauseShowing();
     EXPECT_TRUE(Max::MaxSdk::IsBannerVisible("B1"));
     EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B2"));
+}
+
+TEST_F(ApplovinTest, AHideOrShowTheGameAsksForDuringThePauseIsWhatTheUnpauseLeaves) {
+    StartReady(std::vector<AdUnitValue>{Unit("b", "B", AdUnitType::Banner, AdUnitSize::Banner, AdUnitPosition::Bottom, false, false),
+                                        Unit("m", "M", AdUnitType::Banner, AdUnitSize::MREC, AdUnitPosition::Top, false, true)});
+    ASSERT_TRUE(Max::MaxSdk::IsMRecVisible("M"));
+    AdsManager::BannerAllSize::PauseShowing();
+    AdsManager::MREC::Hide();  // home's MREC goes with the scene change under the overlay
+    AdsManager::Banner::Show();  // and the level's banner is asked for
+    EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B")) << "nothing comes up over the overlay";
+    AdsManager::BannerAllSize::UnpauseShowing();
+    EXPECT_FALSE(Max::MaxSdk::IsMRecVisible("M")) << "the hide holds";
+    EXPECT_TRUE(Max::MaxSdk::IsBannerVisible("B")) << "the show holds";
+
+    AdsManager::BannerAllSize::PauseShowing();
+    AdsManager::Banner::HideAll();
+    AdsManager::BannerAllSize::UnpauseShowing();
+    EXPECT_FALSE(Max::MaxSdk::IsBannerVisible("B"));
+    AdsManager::MREC::Show();
+    EXPECT_TRUE(Max::MaxSdk::IsMRecVisible("M")) << "after the unpause a show shows at once";
 }
 
 TEST_F(ApplovinTest, AManualUnitNobodyLoadedIsNotShownByTheUnpause) {

@@ -200,6 +200,22 @@ TEST_F(NativeAdsTest, AViewShownOnStartLoadsOnceFillsTheFrameAfterTheAdAndRefres
     EXPECT_EQ(Sim::MobileAds::LiveNativeAdCount(), 1) << "the shown ad was destroyed when the next one came";
 }
 
+// Loads slower than the busy window overlap: each still reports its own duration, and the
+// older one's answer does not end the newer one's busy window (which would start a third).
+TEST_F(NativeAdsTest, OverlappingLoadsEachTimeThemselvesAndStartNoExtraLoad) {
+    Start();
+    NativeSim().loadSeconds = 100;
+    auto v = MakeView("cells");
+    Frames(1);
+    Seconds(230);
+    const auto successes = Events("ad_native_load_success");
+    ASSERT_GE(successes.size(), 2u);
+    for (const auto& params : successes) {
+        EXPECT_NE(std::find(params.begin(), params.end(), "duration=100"), params.end()) << ::testing::PrintToString(params);
+    }
+    EXPECT_LE(Loads().size(), successes.size() + 1) << "at most one load out beyond those answered";
+}
+
 TEST_F(NativeAdsTest, APreloadedViewLoadsOnceAndFillsOnItsFirstShownFrame) {
     Start();
     auto pool = GameObject::Create("ContainNative");
@@ -244,6 +260,23 @@ struct FillCase {
     Texts registrations;
     const char* error;  // a TevoLogger error line, or ""
 };
+
+// The SDK raising while the view is filled: the filling stops there, the slots already filled
+// stay, the failure is reported in every mode, and the ad counts as used (no second try).
+TEST_F(NativeAdsTest, AnErrorRaisedWhileFillingIsReportedAsAShowFailure) {
+    NativeSim().registerThrows = {"body"};
+    Start();
+    auto v = MakeView("cells");
+    Seconds(0.5);
+    EXPECT_EQ(Registrations(), (Texts{"icon ok", "headline ok", "body threw"}));
+    EXPECT_EQ(v.headline->text, "Plumvale Friends");
+    EXPECT_EQ(Events("ad_native_show_failed"),
+              (std::vector<Texts>{{"name=cells", "message=[Error] the body view cannot be registered", "ad_source=AdMob Network",
+                                   "ad_platform=AdmobMediation"}}));
+    Seconds(2);
+    EXPECT_EQ(Events("ad_native_show_failed").size(), 1u);
+    EXPECT_FALSE(v.native->IsLoaded());
+}
 
 TEST_F(NativeAdsTest, FillingFollowsTheAdsAssetsAndRegistrations) {
     const std::vector<FillCase> cases{

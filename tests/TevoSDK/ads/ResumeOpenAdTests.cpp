@@ -101,7 +101,7 @@ void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.label; }
 
 class ResumeDecision : public Resume, public ::testing::WithParamInterface<DecisionCase> {};
 
-TEST_P(ResumeDecision, StartsOnlyWhenEveryRuleHoldsAndAlwaysClearsTheFullScreenStamp) {
+TEST_P(ResumeDecision, StartsOnlyWhenEveryRuleHoldsAndClearsTheStampOfNoAdOnScreen) {
     const DecisionCase& c = GetParam();
     if (c.interval) PlayerPrefs::SetString("tv_rc_ad_openad_time_interval_show", *c.interval);
     if (!c.formatOn) PlayerPrefs::SetString("tv_rc_ad_openad_active", "false");
@@ -118,7 +118,11 @@ TEST_P(ResumeDecision, StartsOnlyWhenEveryRuleHoldsAndAlwaysClearsTheFullScreenS
 
     EXPECT_EQ(ads->IsResumeRoutineRunning(), c.starts);
     EXPECT_EQ(OverlayShown(), c.starts);
-    EXPECT_EQ(AdsManager::LastTimeCallShowFullScreenAd(), AdsManager::kNever) << "cleared on every return";
+    if (c.showBeganBefore) {
+        EXPECT_NE(AdsManager::LastTimeCallShowFullScreenAd(), AdsManager::kNever) << "the ad is still up: its stamp stays";
+    } else {
+        EXPECT_EQ(AdsManager::LastTimeCallShowFullScreenAd(), AdsManager::kNever) << "cleared on every other return";
+    }
     if (c.starts) {
         auto& calls = Calls(c.openAd);
         ASSERT_GE(calls.size(), 2u);
@@ -143,13 +147,46 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"gate closed (the loading screen)", 60.0, AdNetwork::Admob, {}, false, true, {}, false},
         DecisionCase{"app-open format switched off", 60.0, AdNetwork::Admob, {}, true, false, {}, false},
         DecisionCase{"left from inside an interstitial 100 s ago", 100.0, AdNetwork::Admob, {}, true, true, 0.0, false},
-        DecisionCase{"a full-screen show began 121 s before the return", 100.0, AdNetwork::Admob, {}, true, true, 21.0, true},
+        DecisionCase{"a full-screen ad still up 121 s after its show began", 100.0, AdNetwork::Admob, {}, true, true, 21.0, false},
         DecisionCase{"no network serves the app-open ad", 60.0, AdNetwork::None, {}, true, true, {}, false},
         DecisionCase{"the ironSource slot serves nothing", 60.0, AdNetwork::Ironsource, {}, true, true, {}, false}));
+
+// The player leaves from inside a long rewarded video, twice, and once for longer than 120 s:
+// nothing starts over it, and after it closes the ordinary rules apply again.
+class ResumeOverAnAd : public Resume, public ::testing::WithParamInterface<AdNetwork> {};
+
+TEST_P(ResumeOverAnAd, NothingStartsWhileAnotherFullScreenAdIsUp) {
+    const AdNetwork network = GetParam();
+    Begin(network, network);
+    AdsManager::SetLastTimeCallShowFullScreenAd(static_cast<float>(Now()));  // the rewarded show began
+    const float stamp = AdsManager::LastTimeCallShowFullScreenAd();
+    for (const double away : {20.0, 20.0, 130.0}) {
+        Away(away);
+        EXPECT_FALSE(ads->IsResumeRoutineRunning()) << away << " s away";
+        EXPECT_FALSE(OverlayShown());
+        EXPECT_EQ(AdsManager::LastTimeCallShowFullScreenAd(), stamp) << "kept while the ad is up";
+        Seconds(2);
+    }
+    AdsManager::OpenAd::Show();
+    EXPECT_EQ(Count(network, "ShowOpenAd"), 0) << "no app-open ad over it either";
+    EXPECT_TRUE(Calls(network).empty());
+    EXPECT_TRUE(engine().log().Contains("AdsManager: OpenAd not shown: another full-screen ad is on screen"));
+
+    AdsManager::SetLastTimeCallShowFullScreenAd(AdsManager::kNever);  // the video closes
+    Away(20);
+    EXPECT_TRUE(ads->IsResumeRoutineRunning());
+    AdsManager::OpenAd::Show();
+    EXPECT_EQ(Count(network, "ShowOpenAd"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resume, ResumeOverAnAd, ::testing::Values(AdNetwork::Admob, AdNetwork::Applovin),
+                         [](const auto& info) { return std::string(info.param == AdNetwork::Admob ? "Admob" : "Applovin"); });
 
 TEST_F(Resume, WithoutAnOverlayTemplateNoResumeAdIsEverShown) {
     Begin(AdNetwork::Admob, AdNetwork::Admob, /*withOverlay=*/false);
     EXPECT_FALSE(Overlay());
+    EXPECT_TRUE(engine().log().Contains("the overlay template \"Ads/PlayLoading\" does not exist; no resume ad will be shown"))
+        << "a path that names nothing says so";
     Away(60);
     EXPECT_FALSE(ads->IsResumeRoutineRunning());
     EXPECT_TRUE(admob->calls.empty());
@@ -248,12 +285,12 @@ TEST_F(Resume, AReturnWhileTheRoutineRunsOrItsAdShowsStartsNoSecondOne) {
     AdsManager::SetLastTimeCallShowFullScreenAd(static_cast<float>(Now()));  // the adapter's stamp
 
     Away(30);  // the player leaves from inside the ad and comes back
-    EXPECT_EQ(AdsManager::LastTimeCallShowFullScreenAd(), AdsManager::kNever);
     ASSERT_TRUE(Until([&] { return !ads->IsResumeRoutineRunning(); }));
     EXPECT_EQ(Count(AdNetwork::Admob, "PauseBannerAllSize"), 1);
     EXPECT_EQ(Count(AdNetwork::Admob, "ShowOpenAd"), 1);
     EXPECT_EQ(Count(AdNetwork::Admob, "UnpauseBannerAllSize"), 1);
 
+    AdsManager::SetLastTimeCallShowFullScreenAd(AdsManager::kNever);  // the ad closes
     Away(30);  // once it is over, the next long return may show one again
     EXPECT_TRUE(ads->IsResumeRoutineRunning());
 }

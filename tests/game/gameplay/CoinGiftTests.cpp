@@ -198,9 +198,16 @@ TEST_F(CoinGift, TheFreeGiftPaysOncePerCalendarDayAndEveryOtherGiftCostsAVideo) 
     Frames(2);
     const std::size_t closeListeners = controller->OnClaimGoldSuccess.ListenerCount();
 
+    const std::string counter = controller->goldTxt->text;
     controller->OpenCoinGift();
     ASSERT_TRUE(PanelOpen());
-    EXPECT_EQ(GameData::Gold(), 7) << "the success is logged before anything is booked";
+    // Booked with the claim, before the box opens: the time and the coins are stored, both
+    // buttons ask for a video, and the counter waits for the coins to fly.
+    EXPECT_EQ(GameData::Gold(), 57);
+    EXPECT_EQ(GameData::TimeFreeCoin().Date().Ticks(), At(5, 0, 0).Ticks()) << "booked at the current time";
+    EXPECT_LE(WallClock::Now().Ticks() - GameData::TimeFreeCoin().Ticks(), DateTime::TicksPerSecond);
+    EXPECT_EQ(FreeBadges(), std::optional<bool>(false));
+    EXPECT_EQ(controller->goldTxt->text, counter);
     EXPECT_EQ(Events("claim_box_reward_success").size(), 1u);
     EXPECT_TRUE(panel->giftClaim->activeSelf());
     EXPECT_FALSE(panel->giftOpen->activeSelf());
@@ -210,11 +217,9 @@ TEST_F(CoinGift, TheFreeGiftPaysOncePerCalendarDayAndEveryOtherGiftCostsAVideo) 
     EXPECT_FALSE(panel->giftBox->animationState().GetCurrent(0)->loop());
     EXPECT_EQ(Value(Events("claim_box_reward_success")[0], "level_id"), "0000");
 
-    Seconds(1.3);  // the box has opened: the gift is booked, the coins fly
+    Seconds(1.3);  // the box has opened: the coins fly, and nothing more is booked
     EXPECT_EQ(GameData::Gold(), 57);
-    EXPECT_EQ(GameData::TimeFreeCoin().Date().Ticks(), At(5, 0, 0).Ticks()) << "booked at the current time";
-    EXPECT_LE(WallClock::Now().Ticks() - GameData::TimeFreeCoin().Ticks(), DateTime::TicksPerSecond);
-    EXPECT_EQ(FreeBadges(), std::optional<bool>(false)) << "both buttons now ask for a video";
+    EXPECT_EQ(FreeBadges(), std::optional<bool>(false)) << "both buttons still ask for a video";
     EXPECT_TRUE(PanelOpen()) << "the panel waits for the coins to land";
     Seconds(1.2);
     EXPECT_FALSE(PanelOpen());
@@ -262,7 +267,7 @@ TEST_F(CoinGift, AGiftAtTheTopOfIntStopsThere) {
     EXPECT_EQ(GameData::Gold(), INT_MAX);
 }
 
-TEST_F(CoinGift, TheAmountIsDecidedWhenThePanelOpens) {
+TEST_F(CoinGift, TheGiftIsDecidedAndBookedWhenThePanelOpens) {
     WallClock::SetLocal(At(5, 23, 59, 59));
     GameData::SetTimeFreeCoin(At(5, 8, 0));
     Boot();
@@ -272,10 +277,31 @@ TEST_F(CoinGift, TheAmountIsDecidedWhenThePanelOpens) {
     controller->GetCoinReward(true);  // opened as a paid gift, just before midnight
     ASSERT_TRUE(PanelOpen());
     EXPECT_EQ(panel->txtCoinValue->text, "+1000");
-    Seconds(kWholeClaim);  // booked after midnight
     EXPECT_EQ(GameData::Gold(), 100);
-    EXPECT_EQ(GameData::TimeFreeCoin().Date().Ticks(), At(6, 0, 0).Ticks());
-    EXPECT_EQ(FreeBadges(), std::optional<bool>(false)) << "the booking just made uses up the new day";
+    Seconds(kWholeClaim);  // shown after midnight
+    EXPECT_EQ(GameData::Gold(), 100);
+    EXPECT_EQ(GameData::TimeFreeCoin().Date().Ticks(), At(5, 0, 0).Ticks());
+    EXPECT_EQ(FreeBadges(), std::optional<bool>(true)) << "booked before midnight: the new day has its own free gift";
+}
+
+// A watched video's gift stays paid when the app goes while the box still opens (the scene torn
+// down with the panel open, as a kill or a restart would leave it).
+TEST_F(CoinGift, AVideoGiftIsKeptWhenTheSceneGoesDuringTheOpening) {
+    WallClock::SetLocal(At(5, 12, 0));
+    GameData::SetTimeFreeCoin(At(5, 8, 0));
+    GameData::SetGold(30);
+    Boot();
+    Frames(2);
+    box->BtnClaim->Press();
+    admob->GrantReward({"coin", 1});
+    admob->CloseRewarded();
+    Frames(2);
+    ASSERT_TRUE(PanelOpen());
+    Destroy(root);
+    Frames(1);
+    Seconds(kWholeClaim);
+    EXPECT_EQ(GameData::Gold(), 130);
+    EXPECT_EQ(GameData::TimeFreeCoin().Date().Ticks(), At(5, 0, 0).Ticks());
 }
 
 TEST_F(CoinGift, AnOpeningThatReportsItsEndTwicePaysOnce) {
@@ -344,13 +370,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnpaidVideo, ::testing::Values(
 
 // --- the select popup's gift box ---------------------------------------------------------------------
 
-TEST_F(CoinGift, ThePopupGiftLogsItsPositionForClickAndSuccessAndRefreshesBothButtonsOnBooking) {
+TEST_F(CoinGift, ThePopupGiftLogsItsPositionForClickAndSuccessAndRefreshesBothButtonsOnItsClaim) {
     WallClock::SetLocal(At(5, 9, 0));
     Boot();
     Frames(2);
     box->BtnClaim->Press();
     ASSERT_TRUE(PanelOpen());
-    EXPECT_EQ(FreeBadges(), std::optional<bool>(true)) << "badges change only once the gift is booked";
+    EXPECT_EQ(FreeBadges(), std::optional<bool>(false)) << "booked with the claim: both buttons change at once";
+    EXPECT_EQ(GameData::Gold(), 50);
     Seconds(kWholeClaim);
     EXPECT_EQ(GameData::Gold(), 50);
     EXPECT_EQ(FreeBadges(), std::optional<bool>(false));

@@ -407,7 +407,7 @@ TEST_F(PartyTest, AShortTouchAndTheMainMonsterPickNothing) {
 
 // --- gifts -----------------------------------------------------------------------------------
 
-TEST_F(PartyTest, AClaimedGiftIsPaidOncePerOpeningOfThePanel) {
+TEST_F(PartyTest, AGiftIsPaidWithItsClaimAndCollectingShowsItOnce) {
     Begin();
     auto room = AddRoom("1", 2, /*gifts=*/1);
     GameData::SetGold(100);
@@ -430,9 +430,11 @@ TEST_F(PartyTest, AClaimedGiftIsPaidOncePerOpeningOfThePanel) {
     EXPECT_EQ(Count("party_claim_coin"), 1);
     EXPECT_TRUE(screen->panelClaim->GetGameObject().activeSelf());
     EXPECT_EQ(screen->panelClaim->coinShow->text, "+200");
+    // The claim itself has stored the coins with the cleared flag: an app closed now keeps both.
     const auto stored = SaveFile::GetJson(GameManager::kSaveMainGameDataKey, nullptr);
     ASSERT_TRUE(stored.is_object());
     EXPECT_FALSE(stored["listCharacterSave"][0]["listItemCharacterTransfer"][0]["canClaimData"].get<bool>());
+    EXPECT_EQ(SaveFile::GetInt("gold", 0), 120);
 
     int raised = 0;
     claimed->OnRaised().Add([&] { ++raised; });
@@ -445,10 +447,12 @@ TEST_F(PartyTest, AClaimedGiftIsPaidOncePerOpeningOfThePanel) {
     screen->panelClaim->CollectionCoin();  // after the close
     EXPECT_EQ(GameData::Gold(), 120);
 
-    // A new opening pays again.
+    // The panel opened again without a claim has nothing to pay.
     screen->OnShowGiftPanel();
     screen->panelClaim->CollectionCoin();
-    EXPECT_EQ(GameData::Gold(), 140);
+    Seconds(1);
+    EXPECT_EQ(GameData::Gold(), 120);
+    EXPECT_EQ(raised, 2);
 }
 
 TEST_F(PartyTest, APressWhileThePanelClosesPaysNothing) {
@@ -456,7 +460,7 @@ TEST_F(PartyTest, APressWhileThePanelClosesPaysNothing) {
     AddRoom("1", 1, 1);
     GameData::SetGold(0);
     Open();
-    screen->OnShowGiftPanel();
+    screen->listCloneCharActive[0]->OnClaimGift();
     screen->panelClaim->CollectionCoin();
     Seconds(0.7);  // the first coin has landed: the panel closes
     screen->panelClaim->CollectionCoin();

@@ -166,6 +166,41 @@ TEST_F(EngineTest, RefFromAnEarlierEngineDoesNotResolveInALaterOne) {
     EXPECT_FALSE(old);
 }
 
+struct CountedStatic {
+    static inline int alive = 0;
+    int value = 0;
+    CountedStatic() { ++alive; }
+    ~CountedStatic() { --alive; }
+    CountedStatic(const CountedStatic&) = delete;
+    CountedStatic& operator=(const CountedStatic&) = delete;
+};
+// Reaches for another static while the statics are being freed.
+struct ReachesBack {
+    ~ReachesBack() { Engine::Current().Static<CountedStatic>().value = 1; }
+};
+
+// Engines nest: the inner one is current while it lives, then the outer one is again, with its
+// own objects and statics as it left them.
+TEST(EngineNesting, EachEngineKeepsItsOwnStaticsAndRefs) {
+    {
+        Engine outer;
+        outer.Static<CountedStatic>().value = 7;
+        const auto kept = GameObject::Create("kept");
+        {
+            Engine inner;
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(inner.Static<CountedStatic>().value, 0);
+            EXPECT_EQ(CountedStatic::alive, 2);
+        }
+        EXPECT_EQ(CountedStatic::alive, 1);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->name(), "kept");
+        EXPECT_EQ(outer.Static<CountedStatic>().value, 7);
+        outer.Static<ReachesBack>();
+    }
+    EXPECT_EQ(CountedStatic::alive, 0);
+}
+
 TEST_F(EngineTest, DestroyingAParentTakesItsChildrenAndTheirComponents) {
     auto parent = WithProbe("P", j);
     auto child = WithProbe("C", j, parent);

@@ -136,4 +136,24 @@ TEST_F(MediaTest, ThePoolReusesHandedBackInstancesAndRefusesStrangers) {
     EXPECT_FALSE(stranger);
 }
 
+// A level's instances go with its scene; over many levels the pool forgets them instead of
+// remembering every instance it ever made, and what it still holds keeps working.
+TEST_F(MediaTest, ThePoolForgetsInstancesThatAreGone) {
+    ObjectPool::Register("coin", Template("FX/coin", [] { return GameObject::Create("Coin"); }));
+    auto kept = ObjectPool::Spawn("coin");
+    for (int level = 0; level < 50; ++level) {
+        std::vector<Ref<GameObject>> made;
+        for (int i = 0; i < 20; ++i) made.push_back(ObjectPool::Spawn("coin"));
+        for (int i = 0; i < 5; ++i) ObjectPool::Despawn(made[static_cast<std::size_t>(i)]);
+        for (auto& instance : made) Destroy(instance);
+        Frames(1);
+    }
+    EXPECT_LT(ObjectPool::Remembered(), 200u);
+    EXPECT_EQ(ObjectPool::Waiting("coin"), 0);
+    ObjectPool::Despawn(kept);
+    EXPECT_EQ(ObjectPool::Waiting("coin"), 1);
+    EXPECT_FALSE(LogContains("was not made by a pool"));
+    EXPECT_EQ(ObjectPool::Spawn("coin"), kept);
+}
+
 }  // namespace

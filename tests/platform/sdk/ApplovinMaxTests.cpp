@@ -245,8 +245,29 @@ TEST_F(MaxSim, RecreatingAViewDropsTheOlderLoadsAnswer) {
     Seconds(1);
     Simulation().units["b"].loadSeconds = 1;
     MaxSdk::CreateBanner("b", AdViewPosition::TopCenter);
+    MaxSdk::ShowBanner("b");
     Seconds(6);
     EXPECT_EQ(heard, (std::vector<std::string>{"banner loaded b", "banner revenue b"}));
+}
+
+// A view's ad pays when it is on screen, once per loaded ad: a loaded view nobody shows books
+// nothing.
+TEST_F(MaxSim, AViewPaysItsRevenueWhenItFirstShowsNotWhenItLoads) {
+    ListenAll();
+    MaxSdk::CreateBanner("b", AdViewPosition::BottomCenter);
+    MaxSdk::CreateMRec("m", AdViewPosition::Centered);
+    Seconds(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"banner loaded b", "mrec loaded m"}));
+    MaxSdk::ShowMRec("m");
+    MaxSdk::HideMRec("m");
+    MaxSdk::ShowMRec("m");
+    EXPECT_EQ(heard, (std::vector<std::string>{"banner loaded b", "mrec loaded m", "mrec revenue m"})) << "once per ad";
+    MaxSdk::CreateMRec("m", AdViewPosition::Centered);  // a new ad, while the view is meant to show
+    Seconds(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"banner loaded b", "mrec loaded m", "mrec revenue m", "mrec loaded m",
+                                               "mrec revenue m"}));
+    EXPECT_EQ(Names("callback"), (std::vector<std::string>{"banner_loaded", "mrec_loaded", "mrec_revenue_paid", "mrec_loaded",
+                                                           "mrec_revenue_paid"}));
 }
 
 class MaxFile : public MaxSim {

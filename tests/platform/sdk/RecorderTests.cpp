@@ -1,8 +1,15 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/sdk/Recorder.h"
 #include "support/EngineFixture.h"
@@ -42,6 +49,111 @@ TEST_F(RecorderFile, AFifoInPlaceOfABackEndFileIsReportedOnceInsteadOfWaitedOn) 
     for (int i = 0; i < 2; ++i) Recorder::Get().Add("firebase", "event", "e" + std::to_string(i));
     EXPECT_EQ(Recorder::Get().Records().size(), 2u);
     EXPECT_EQ(engine().log().Count("Recorder: cannot write"), 1u);
+}
+
+// The line as the ordered JSON tree dumps it, the form the files have always had.
+std::string TreeLine(double t, const std::string& kind, const std::string& name, const RecordParams& params) {
+    nlohmann::ordered_json line = {{"t", t}, {"kind", kind}, {"name", name}};
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& [key, value] : params) {
+        nlohmann::ordered_json v;
+        std::visit([&](const auto& x) { v = x; }, value);
+        list.push_back(nlohmann::ordered_json::array({key, v}));
+    }
+    line["params"] = std::move(list);
+    return line.dump();
+}
+
+std::vector<std::string> FileLines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(RecorderFile, LinesAreByteForByteWhatTheJsonTreeWrites) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<RecordParams> cases = {
+        {},
+        {{"quote\"back\\slash", std::string("tab\tnew\nline\r\b\f")}, {"ctl", std::string("\x01\x1f\x7f")}},
+        {{"utf8", std::string("caf\xc3\xa9 \xe2\x82\xac")}, {"empty", std::string()}},
+        {{"i", std::int64_t{0}}, {"min", std::numeric_limits<std::int64_t>::min()}, {"max", std::numeric_limits<std::int64_t>::max()}},
+        {{"zero", 0.0}, {"neg0", -0.0}, {"tenth", 0.1}, {"small", 1e-5}, {"edge", 1e-4}, {"big", 1e15}, {"bigger", 1e16},
+         {"whole", 3.0}, {"frac", 123456789.125}, {"tiny", 5e-324}, {"huge", std::numeric_limits<double>::max()},
+         {"nan", std::nan("")}, {"inf", kInf}, {"ninf", -kInf}},
+    };
+    std::mt19937_64 bits(7);
+    RecordParams random;
+    for (int i = 0; i < 300; ++i) {
+        const double d = std::bit_cast<double>(bits());
+        random.emplace_back("r", d);
+        random.emplace_back("s", static_cast<double>(bits() % 100000) / 1000.0);
+    }
+    cases.push_back(random);
+    for (const auto& params : cases) Recorder::Get().Add("firebase", "event", "e\"v", params);
+    Recorder::Get().Add("firebase", "k\u00e9", "n\x02me");
+
+    const auto lines = FileLines(dataDir() / "backends" / "firebase.jsonl");
+    ASSERT_EQ(lines.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], TreeLine(0.0, "event", "e\"v", cases[i])) << i;
+    EXPECT_EQ(lines.back(), TreeLine(0.0, "k\u00e9", "n\x02me", {}));
+}
+
+TEST_F(RecorderFile, TextThatIsNotUtf8IsRefusedAsTheTreeRefusesIt) {
+    EXPECT_THROW(Recorder::Get().Add("firebase", "event", "bad\xff"), nlohmann::json::type_error);
+}
+
+// Far more records than memory keeps: every one is still walked, in order, with its values and
+// types, the tallies count them all, and the file has them all.
+TEST_F(RecorderFile, OldRecordsLeaveMemoryButAreStillWalkedInOrder) {
+    const std::size_t total = 3 * Recorder::kKept + 17;
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::string backend = i % 3 == 0 ? "appsflyer" : "firebase";
+        Recorder::Get().Add(backend, "event", i % 2 ? "odd" : "even",
+                            {{"i", static_cast<std::int64_t>(i)}, {"half", static_cast<double>(i) / 2}, {"s", std::to_string(i)}});
+    }
+    auto& recorder = Recorder::Get();
+    EXPECT_LE(recorder.Records().size(), 2 * Recorder::kKept);
+    EXPECT_EQ(recorder.Total(), total);
+    EXPECT_EQ(std::get<std::int64_t>(recorder.Records().back().params[0].second), static_cast<std::int64_t>(total - 1));
+
+    for (const std::size_t from : {std::size_t{0}, Recorder::kKept - 1, Recorder::kKept + 5, total - 3, total}) {
+        std::size_t next = from;
+        recorder.ForEach(from, [&](std::size_t index, const BackendRecord& r) {
+            EXPECT_EQ(index, next);
+            EXPECT_EQ(r.backend, index % 3 == 0 ? "appsflyer" : "firebase");
+            EXPECT_EQ(r.name, index % 2 ? "odd" : "even");
+            EXPECT_EQ(r.params.at(0).second, RecordValue(static_cast<std::int64_t>(index)));
+            EXPECT_EQ(r.params.at(1).second, RecordValue(static_cast<double>(index) / 2));
+            EXPECT_EQ(r.params.at(2).second, RecordValue(std::to_string(index)));
+            ++next;
+            return true;
+        });
+        EXPECT_EQ(next, total) << "from " << from;
+    }
+    std::size_t visited = 0;
+    recorder.ForEach(5, [&](std::size_t, const BackendRecord&) { return ++visited < 4; });
+    EXPECT_EQ(visited, 4u) << "the walk stops when asked";
+
+    std::size_t evenAtAppsflyer = 0;
+    for (std::size_t i = 0; i < total; i += 6) ++evenAtAppsflyer;
+    EXPECT_EQ(recorder.Count("appsflyer", "event", "even").count, evenAtAppsflyer);
+    EXPECT_EQ(recorder.Count("appsflyer", "event", "even").first, 0u);
+    EXPECT_EQ(recorder.Count("", "event", "odd").count, total / 2);
+    EXPECT_EQ(recorder.Count("firebase", "event", "even").first, 2u);
+    EXPECT_EQ(recorder.Count("", "event", "none").count, 0u);
+    EXPECT_EQ(recorder.Count("firebase", "revenue", "odd").count, 0u);
+
+    const auto lines = FileLines(dataDir() / "backends" / "firebase.jsonl");
+    EXPECT_EQ(lines.size() + FileLines(dataDir() / "backends" / "appsflyer.jsonl").size(), total);
+
+    recorder.Clear();
+    EXPECT_EQ(recorder.Total(), 0u);
+    EXPECT_EQ(recorder.Count("", "event", "odd").count, 0u);
+    recorder.ForEach(0, [](std::size_t, const BackendRecord&) {
+        ADD_FAILURE() << "nothing after a clear";
+        return true;
+    });
 }
 
 }  // namespace

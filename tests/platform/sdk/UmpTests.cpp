@@ -140,6 +140,33 @@ TEST_F(UmpSim, AScriptedFormRequestThrowsWithItsMessage) {
     EXPECT_FALSE(ConsentForm::IsShowing());
 }
 
+// The scripted status is the first start's: a player who consented is not asked again after a
+// restart, unless the behaviour asks for the status at every start.
+TEST_F(UmpSim, TheStoredConsentHoldsAtTheNextStartUnlessTheStatusAppliesAtEveryStart) {
+    const auto begin = [this](bool everyStart) {
+        Simulation().inConsentRegion = true;
+        Simulation().statusAtStart = ConsentStatus::Required;
+        Simulation().statusAtEveryStart = everyStart;
+        Simulation().formSeconds = 1.0;
+        UpdateNow();
+    };
+    begin(false);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+    ConsentForm::LoadAndShowConsentFormIfRequired({});
+    Seconds(1.5);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+
+    Restart();
+    begin(false);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained) << "the player's answer holds";
+    EXPECT_TRUE(ConsentInformation::CanRequestAds());
+
+    Restart();
+    begin(true);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+    EXPECT_FALSE(ConsentInformation::CanRequestAds());
+}
+
 TEST_F(UmpSim, StatusAtStartOverridesWhatTheDeviceStored) {
     Simulation().statusAtStart = ConsentStatus::Obtained;
     EXPECT_TRUE(ConsentInformation::CanRequestAds());

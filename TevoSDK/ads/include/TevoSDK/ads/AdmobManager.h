@@ -124,6 +124,9 @@ private:
     // Logs the refusal and answers false when the adapter has not started.
     bool CheckInitialized(const char* operation) const;
     void InitAdUnit();
+    // The game's show (held for the unpause; true when held) and hide while banners are paused.
+    bool HoldShowWhilePaused(Banner* unit);
+    void ForgetWhilePaused(Banner* unit);
 
     bool isInitialized_ = false;
     bool isAdUnitAutoLoaded_ = false;
@@ -133,6 +136,7 @@ private:
     std::vector<std::shared_ptr<RewardedVideo>> videoAdList_;
     std::vector<std::shared_ptr<Banner>> bannerAdList_;
     std::vector<std::shared_ptr<Banner>> pausedBannerList_;
+    bool bannersPaused_ = false;  // between a pause and its unpause
     std::vector<std::shared_ptr<Native>> nativeAdList_;
     std::vector<Platform::Ref<Platform::Component>> nativeAdCustomList_;
 };

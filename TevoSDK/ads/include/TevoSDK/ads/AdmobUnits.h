@@ -177,7 +177,8 @@ private:
     void OnReward(const std::shared_ptr<Session>& session, const Platform::Sdk::Admob::Reward& reward);
     void OnClosed(Slot& slot);
     void OnFailed(Slot& slot, const Platform::Sdk::Admob::AdError& error);
-    void EndShow(Slot& slot);
+    // Ends the show; with `awaitLateReward` its ad and caller stay for a reward after the close.
+    void EndShow(Slot& slot, bool awaitLateReward = false);
     void PostReload();
     std::string Prefix() const;
 

@@ -66,7 +66,8 @@ public:
     // Paused: the pause stamp. Resumed: the resume routine starts when it is not running, the app
     // was away longer than the remote interval, the app-open gate is open, the format is on, no
     // full-screen show began within 120 s, the overlay exists and a network serves the app-open
-    // ad; then, either way, the full-screen stamp is cleared.
+    // ad; then, either way, the full-screen stamp is cleared. While a full-screen ad is on screen
+    // nothing starts and the stamp stays, so the ordinary rules apply once that ad has closed.
     void OnApplicationPause(bool paused) override;
     static Platform::Ref<AdsManager> Instance();
 
@@ -82,9 +83,13 @@ public:
     static void SetIsCanShowBanner(bool value);
     static bool IsCanShowPopupOpenAd();
     static void SetIsCanShowPopupOpenAd(bool value);
-    // Real seconds since start-up of the latest full-screen show; kNever for none.
+    // Real seconds since start-up of the latest full-screen show; kNever for none. The adapters
+    // set it when a show begins and clear it when that show closes or fails, so it also tells
+    // whether a full-screen ad is on screen.
     static float LastTimeCallShowFullScreenAd();
     static void SetLastTimeCallShowFullScreenAd(float value);
+    // An interstitial, rewarded or app-open show began and has neither closed nor failed.
+    static bool IsFullScreenAdOnScreen();
     static Platform::Ref<Platform::Transform> TevoCanvas();
     static Platform::Ref<Platform::Transform> TevoCanvasUI();
     static Platform::Ref<Platform::GameObject> TevoCanvasCamera();
@@ -114,7 +119,7 @@ public:
         static bool IsLoading();
         static bool IsLoaded();
         static void Load(bool isAutoShow);
-        static void Show();
+        static void Show();  // nothing, with a line, while another full-screen ad is on screen
     };
     struct Banner {
         static void Load(const std::string& adName = "");
@@ -176,6 +181,8 @@ private:
     static AdNetwork Mediation();
     static AdNetwork OpenAdNetwork();
     static void SetBannerBackground(bool active);
+    // The resume step's clearing: the stamp only, not whether an ad is on screen.
+    static void ClearFullScreenStamp();
     // The app-open ad behind the overlay, over several frames, at most 8 s of real time waiting.
     Platform::Routine LoadShowOpenAd();
     // The routine's closing step; also run when the routine is cut short.

@@ -109,6 +109,8 @@ public:
         float TimeStartShowing = kNever;
         std::shared_ptr<LoadRequest<Callback>> Load;  // the load in progress, none once it has its result
         std::shared_ptr<ShowRequest<Callback>> Show;  // the show not yet answered
+        // Rewarded: the show that closed without its reward, waiting a moment for a late one.
+        std::shared_ptr<ShowRequest<Callback>> Closed;
 
     private:
         mutable std::mutex _lockObject;  // made with the unit, before anything else
@@ -235,6 +237,7 @@ private:
 
     std::optional<std::vector<Banner*>> _pausedBannerList;
     std::optional<std::vector<Banner*>> _pausedMRecList;
+    bool _bannersPaused = false;  // between a pause and its unpause: the game's shows and hides are held
     bool _isInitialized = false;
     std::vector<std::function<void()>> _onInitialized;
     std::optional<OpenAd> _openAd;

@@ -8,6 +8,7 @@
 // destroyed. Load answers reach it through a Ref, so an answer that arrives after the view is gone
 // only frees the ad it brought.
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -67,8 +68,15 @@ public:
     const std::shared_ptr<Platform::Sdk::Admob::NativeAd>& HeldAd() const { return nativeAd_; }
 
 private:
-    void OnAdLoaded(std::shared_ptr<Platform::Sdk::Admob::NativeAd> ad);
-    void OnAdFailedToLoad(const Platform::Sdk::Admob::LoadAdError& error);
+    // A load request: its own start stamp, so overlapping requests each time themselves and only
+    // the latest one's answer ends the busy window.
+    struct Request {
+        float start = kNever;
+        std::uint64_t number = 0;
+    };
+    std::shared_ptr<Platform::Sdk::Admob::AdLoader> MakeLoader(Request request);
+    void OnAdLoaded(std::shared_ptr<Platform::Sdk::Admob::NativeAd> ad, Request request);
+    void OnAdFailedToLoad(const Platform::Sdk::Admob::LoadAdError& error, Request request);
     void OnAdImpression();
     void OnPaid(const std::optional<Platform::Sdk::Admob::AdValue>& value);
     void DestroyHeldAd();
@@ -78,8 +86,10 @@ private:
     std::optional<AdUnitValue> adUnitValue_;
     Platform::Ref<AdmobManager> context_;
     std::shared_ptr<Platform::Sdk::Admob::NativeAd> nativeAd_;
-    std::shared_ptr<Platform::Sdk::Admob::AdLoader> adLoader_;
-    float timeStartLoading_ = kNever;
+    std::shared_ptr<Platform::Sdk::Admob::AdLoader> adLoader_;   // the latest request's
+    std::shared_ptr<Platform::Sdk::Admob::AdLoader> heldLoader_;  // the held ad's
+    float timeStartLoading_ = kNever;  // the latest request's; kNever once it answered
+    std::uint64_t requests_ = 0;       // load requests made
     bool isLoaded_ = false;
     bool isDestroyed_ = false;
     bool isShowing_ = false;

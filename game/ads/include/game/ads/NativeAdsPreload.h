@@ -3,6 +3,10 @@
 // `amount` views and stops at `max` in the list; a take hands out the last view added, or, with
 // an empty pool, a fresh view from the template that has not started loading. A view taken
 // belongs to its new owner.
+//
+// One pool serves the whole run: the first copy (home's) survives scene loads with its views, so
+// the levels take what home preloaded and each visit home only makes up what they took; the copy
+// a later scene brings destroys itself. Its object is a root object.
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +17,7 @@
 
 namespace Plumvale {
 
-class NativeAdsPreload : public VexaEngine::Core::Singleton<NativeAdsPreload> {
+class NativeAdsPreload : public VexaEngine::Core::PersistentSingleton<NativeAdsPreload> {
 public:
     using Pool = std::vector<Platform::Ref<Platform::GameObject>>;
 

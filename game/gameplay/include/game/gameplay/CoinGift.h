@@ -2,8 +2,8 @@
 // The daily coin gift of the gameplay scene. Two buttons offer it (the HUD gift of
 // GameplayUIController and the GiftBox of the monster select popup); once per calendar day it is
 // free, otherwise it costs a rewarded video. Both buttons only raise the shared coin-gift event;
-// the scene opens PanelClaimGiftCoin on it, and the panel books the coins when the gift box has
-// opened. Booking any gift stores the time under "time_free_coin", so the next free gift comes
+// the scene opens PanelClaimGiftCoin on it, and the panel books the coins as it opens; the gift
+// box's opening then shows them. Booking any gift stores the time under "time_free_coin", so the next free gift comes
 // on the next calendar day.
 
 #include <memory>
@@ -53,10 +53,10 @@ public:
 
 namespace Scripts::UI {
 
-// The panel that opens on the coin-gift event: it shows the amount, plays the gift box's "open"
-// animation and books the gift when the scene calls OnEffectOpenSuccess (bound to the end of that
-// opening). The amount is decided when the panel opens; each opening books at most once. It
-// closes when the booked coins land on the HUD counter.
+// The panel that opens on the coin-gift event: it decides the amount and books the gift (the time
+// and the coins, in one write) as it opens, plays the gift box's "open" animation and flies the
+// coins when the scene calls OnEffectOpenSuccess (bound to the end of that opening). Each opening
+// books once. It closes when the coins land on the HUD counter.
 class PanelClaimGiftCoin : public Platform::Behaviour {
 public:
     static constexpr const char* kOpenAnimation = "open";
@@ -74,8 +74,8 @@ public:
 
     // "+" and the amount as the player sees it (times the coin multiplier).
     void SetTextValue(int value);
-    // Books the gift of this opening: the time, the coins, then the HUD refresh and flying coins.
-    // A second call in the same opening, or one while the panel is shut, books nothing.
+    // Shows the gift this opening booked: the HUD refresh and the flying coins. A second call in
+    // the same opening, or one while the panel is shut, does nothing.
     void OnEffectOpenSuccess();
     void OnCloseUI();
 
@@ -83,7 +83,7 @@ public:
     void OnDisable() override;
 
 private:
-    bool pending_ = false;  // opened and not booked yet
+    bool pending_ = false;  // booked and not shown yet
     Platform::Ref<GameplayUIController> listenedController_;
     Platform::Event<>::Id closeListener_ = 0;
 };

@@ -18,6 +18,7 @@
 namespace Plumvale {
 
 class UIEndGame;
+class ShowInterstitialController;
 
 class DoneUIController : public VexaEngine::Core::Singleton<DoneUIController> {
 public:
@@ -33,6 +34,8 @@ public:
     Platform::Ref<Platform::GameObject> goldBtn;
     Platform::Ref<Platform::GameObject> goldExtraBtn;
     Platform::Ref<UIEndGame> uiEndGame;  // set by the screen when it wakes
+    // Editor, may be empty: the pacing gate between a replay press and the next level's load.
+    Platform::Ref<ShowInterstitialController> interstitialOnReplay;
 
     // --- hooks to other screens ------------------------------------------------------------------
     // Finds or creates the party screen and shows it.

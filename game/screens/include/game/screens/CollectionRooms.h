@@ -168,8 +168,8 @@ public:
     PanelClaimGiftCollection(const PanelClaimGiftCollection&) = default;
 
     void Show();
-    // The collect button. Pays once per opening: a second press, or one while the panel closes,
-    // does nothing.
+    // The collect button: the coins the claim paid fly to the counter, once per opening; a second
+    // press, or one while the panel closes, does nothing.
     void CollectionCoin();
     void SetGoldText(int value);
     bool Paid() const { return paid_; }

@@ -3,6 +3,7 @@
 // device, the logger, and the per-engine statics that stand in for the game's singletons. One
 // engine is current at a time; a test fixture makes a fresh one.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -29,6 +30,16 @@ namespace Platform {
 class Template;
 class ResourceRequest;
 
+namespace detail {
+std::size_t NextStaticIndex();
+// A small number of its own for each type kept in an engine's statics, taken on first use.
+template <class T>
+std::size_t StaticIndex() {
+    static const std::size_t index = NextStaticIndex();
+    return index;
+}
+}  // namespace detail
+
 struct EngineOptions {
     std::uint64_t seed = 1;
     std::string persistentDataPath;  // empty: no data folder
@@ -50,7 +61,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::deque<std::function<void()>> actions_;
+    // A vector, so that a frame with nothing posted allocates nothing.
+    std::vector<std::function<void()>> actions_;
 };
 
 struct MainThread {
@@ -131,10 +143,15 @@ public:
     // Per-engine storage for a type (created on first use, gone with the engine).
     template <class T>
     T& Static() {
+        const std::size_t index = detail::StaticIndex<T>();
+        if (index < staticsByIndex_.size() && staticsByIndex_[index]) return *static_cast<T*>(staticsByIndex_[index]);
         const std::type_index key(typeid(T));
         auto it = statics_.find(key);
         if (it == statics_.end()) it = statics_.emplace(key, std::make_shared<T>()).first;
-        return *static_cast<T*>(it->second.get());
+        void* made = it->second.get();
+        if (index >= staticsByIndex_.size()) staticsByIndex_.resize(index + 1, nullptr);
+        staticsByIndex_[index] = made;
+        return *static_cast<T*>(made);
     }
 
     // Objects created while a build scope is open wake (Awake, OnEnable) when the outermost
@@ -206,6 +223,7 @@ private:
     void UpdateHierarchyActive(GameObject& object);
     void Broadcast(const std::function<void(Component&)>& fn, const char* hook);
 
+    static void MakeCurrent(Engine* engine);
     static Engine* current_;
     Engine* previous_ = nullptr;
 
@@ -253,7 +271,9 @@ private:
     };
     std::vector<StageHook> stageHooks_;
     std::uint64_t lastHookId_ = 0;
+    // The statics by type, which own them, and the same by StaticIndex for the lookup.
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+    std::vector<void*> staticsByIndex_;
 };
 
 }  // namespace Platform

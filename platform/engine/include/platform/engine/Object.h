@@ -21,17 +21,22 @@
 namespace Platform {
 
 class Object;
+class ObjectRegistry;
 class RefBase;
 
 namespace detail {
 [[noreturn]] void FatalEmptyRef(const char* typeName);
-Object* ResolveRef(std::uint32_t slot, std::uint32_t generation);
+
+// The current engine's table of live objects (null with no engine); the engine keeps it in step
+// with Engine::Current(). Refs resolve through it on every use, so the lookup stays inline.
+inline const ObjectRegistry* currentRegistry = nullptr;
 
 // While an object tree is cloned, every Ref copied is recorded so that refs into the original
 // tree can be pointed at the copies afterwards.
 struct RefCloneContext;
-RefCloneContext* CurrentCloneContext();
-void SetCloneContext(RefCloneContext* context);
+inline thread_local RefCloneContext* t_cloneContext = nullptr;
+inline RefCloneContext* CurrentCloneContext() { return t_cloneContext; }
+inline void SetCloneContext(RefCloneContext* context) { t_cloneContext = context; }
 void TrackClonedRef(RefBase* ref);
 void UntrackClonedRef(RefBase* ref);
 }  // namespace detail
@@ -54,7 +59,7 @@ public:
         if (detail::CurrentCloneContext()) detail::UntrackClonedRef(this);
     }
 
-    Object* GetObject() const { return slot_ == kNoSlot ? nullptr : detail::ResolveRef(slot_, generation_); }
+    Object* GetObject() const;
     std::uint32_t Slot() const { return slot_; }
     std::uint32_t Generation() const { return generation_; }
     void Reset() { slot_ = kNoSlot; generation_ = 0; }
@@ -166,6 +171,11 @@ private:
     std::vector<std::uint32_t> free_;
     std::uint32_t initialGeneration_ = 0;
 };
+
+inline Object* RefBase::GetObject() const {
+    const ObjectRegistry* registry = detail::currentRegistry;
+    return slot_ == kNoSlot || !registry ? nullptr : registry->Get(slot_, generation_);
+}
 
 namespace detail {
 struct RefCloneContext {

@@ -3,6 +3,7 @@
 // handed back to be reused. Pooled instances wait inactive; the pool lives in the current engine,
 // and instances destroyed by someone else simply drop out of it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ struct ObjectPool {
     static void Despawn(Ref<GameObject> instance);
     // Instances waiting in a pool (gone ones not counted).
     static int Waiting(std::string_view name);
+    // Instances the pools remember making; those gone are forgotten as more are made.
+    static std::size_t Remembered();
 };
 
 }  // namespace Platform

@@ -49,7 +49,8 @@
 // refuses:
 //            "icon": "sample_icon.png", "headline": "Plumvale Friends", "body": "...",
 //            "cta": "Install", "adchoices": "adchoices.png", "advertiser": "Tevo Games",
-//            "register_fails": ["icon", "headline", "body", "cta", "adchoices", "advertiser"]
+//            "register_fails": ["icon", "headline", "body", "cta", "adchoices", "advertiser"],
+//            "register_throws": [the same names: their registration raises an error]
 // A loader serves one unit id; each load answers once through the loader's events. The SDK keeps
 // every native ad it handed out until it is destroyed (LiveNativeAdCount). The first successful
 // registration of an ad records its impression and its paid value. Recorded as "load" (name
@@ -164,6 +165,7 @@ struct FormatBehaviour {
     std::string adChoices = "adchoices.png";
     std::string advertiser = "Tevo Games";
     std::vector<std::string> registerFails;  // asset names, as NativeAsset's ToString
+    std::vector<std::string> registerThrows;  // asset names whose registration raises an error
 };
 
 struct Behaviour {

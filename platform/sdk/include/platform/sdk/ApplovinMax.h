@@ -15,7 +15,7 @@
 //   <ad>: {"fill": true, "load_seconds": 0.5, "answers": "once"|"never",
 //          "error": {"code": "NoFill", "message": "...", "waterfall": [{"network": "X", "code": 204}, {"network": "Y"}]},
 //          "show_seconds": 3, "show_answers": true, "display_error": {"code": -4205, "message": "..."},
-//          "hide_after_display_failure": false, "reward_seconds": 2, "rewards": 1,
+//          "hide_after_display_failure": false, "reward_seconds": 2, "late_reward": false, "rewards": 1,
 //          "reward_label": "coins", "reward_amount": 1, "revenue": 0.001, "network_name": "AppLovin"}
 // An error code is its name below or any number. "ads" applies to every format; a format's object and a unit's object each apply on top of "ads"
 // (a unit's replaces its format's). A load that does not fill fails with "error", or NoFill when none is given. A late
@@ -152,6 +152,7 @@ struct AdBehaviour {
     std::optional<ErrorInfo> displayError;
     bool hideAfterDisplayFailure = false;  // a faulty SDK that also raises hidden after a display failure
     double rewardSeconds = 2.0;            // rewarded: after the display; beyond showSeconds: no reward
+    bool lateReward = false;               // a network that grants the reward even after the hidden event
     int rewards = 1;                       // how many times the reward event is raised
     std::string rewardLabel = "coins";
     int rewardAmount = 1;

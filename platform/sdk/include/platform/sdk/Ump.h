@@ -8,7 +8,7 @@
 // Behaviour: offline defaults (not in a consent region: consent is not required), then the "ump"
 // section of the SDK file, then a test through Simulation():
 //   {"ump": {"in_consent_region": false, "device_hashed_id": "...", "status_at_start": "Unknown",
-//            "update_seconds": 0.2, "update_error": {"code": 2, "message": "..."},
+//            "status_at_every_start": false, "update_seconds": 0.2, "update_error": {"code": 2, "message": "..."},
 //            "update_answers_twice": false, "form_seconds": 3, "form_error": {...},
 //            "form_throws": "message", "privacy_form_error": {...}}}
 // A negative "form_seconds" is a user who never answers the form.
@@ -54,7 +54,10 @@ using FormCallback = std::function<void(const std::optional<FormError>&)>;
 struct Behaviour {
     bool inConsentRegion = false;
     std::string deviceHashedId = "SIMULATED0DEVICE0HASHED0ID000000";
-    std::optional<ConsentStatus> statusAtStart;  // none: what the device stored (Unknown on a fresh install)
+    // The status at a start with nothing stored yet (none: Unknown); a status the device stored
+    // (the player's answer) wins at later starts unless statusAtEveryStart.
+    std::optional<ConsentStatus> statusAtStart;
+    bool statusAtEveryStart = false;
     double updateSeconds = 0.2;
     std::optional<FormError> updateError;
     double formSeconds = 3.0;  // real seconds until the user accepts; below 0: until ConsentForm::Dismiss
