@@ -120,6 +120,8 @@ public:
         StepSeconds(3);
         if (!Tap("BtnHome")) return false;
         StepSeconds(4);
+        // An interstitial between levels holds the way home for a few seconds more.
+        for (int i = 0; i < 20 && !Active("Canvas/HomeUI") && !Active("TutUnlockParty"); ++i) StepSeconds(1);
         // The first win's party hint covers home until a press.
         if (Active("TutUnlockParty")) {
             PressScreen();

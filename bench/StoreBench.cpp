@@ -1,5 +1,5 @@
 // One read and one write of the save file and of the preference store, on files in a fresh
-// temporary folder.
+// temporary folder; and a store's open and close as each start of the app does them.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
 
@@ -40,6 +41,54 @@ private:
     std::filesystem::path folder_;
     Platform::Engine engine_;
 };
+
+std::filesystem::path MakeBenchFolder() {
+    std::random_device rd;
+    for (;;) {
+        auto path = std::filesystem::temp_directory_path() / ("plumvale-bench-" + std::to_string(rd()));
+        if (std::filesystem::create_directories(path)) return path;
+    }
+}
+
+// A returning player's start: a file of `state.range(0)` keys opened, one key read, closed.
+void BM_StoreOpenReturning(benchmark::State& state) {
+    const auto folder = MakeBenchFolder();
+    const std::string file = (folder / "save.db").string();
+    {
+        Platform::KeyValueStore store(file);
+        store.BeginBatch();
+        for (int i = 0; i < state.range(0); ++i) {
+            store.Set("key" + std::to_string(i), Platform::KeyValueStore::Value{std::int64_t{i}});
+        }
+        store.EndBatch();
+    }
+    for (auto _ : state) {
+        Platform::KeyValueStore store(file);
+        benchmark::DoNotOptimize(store.Has("key1"));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_StoreOpenReturning)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// A new install's start: no file yet; the store made, one key written, closed.
+void BM_StoreOpenNewInstall(benchmark::State& state) {
+    const auto folder = MakeBenchFolder();
+    const std::string file = (folder / "save.db").string();
+    for (auto _ : state) {
+        {
+            Platform::KeyValueStore store(file);
+            benchmark::DoNotOptimize(store.Set("gold", Platform::KeyValueStore::Value{std::int64_t{30}}));
+        }
+        state.PauseTiming();
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix, ec);
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_StoreOpenNewInstall)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveFileRead(benchmark::State& state) {
     StoreWorld world;

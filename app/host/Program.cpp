@@ -15,9 +15,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/FolderLock.h"
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileRead.h"
+#include "platform/engine/Log.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/net/Http.h"
 #include "platform/sdk/SdkConfig.h"
@@ -203,6 +205,28 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         err << "plumvale: cannot use the data folder " << options.dataDir << (ec ? ": " + ec.message() : "") << '\n';
         return kExitUsage;
     }
+    // Taken before anything in the folder is touched (log.txt is rewritten below), and held
+    // across restarts until the program ends: two games on one folder would overwrite each
+    // other's values.
+    std::string lockWhy;
+    const std::optional<FolderLock> folderLock = FolderLock::Take(dataDir.string(), lockWhy);
+    if (!folderLock) {
+        err << "plumvale: " << lockWhy << '\n';
+        return kExitUsage;
+    }
+    // A data folder deleted under the running game takes every later save with it: said once,
+    // on stderr (the log file went with the folder) and in the log. Looked at every 30th frame
+    // (half a second at the usual rate), and when the app closes.
+    bool folderGoneSaid = false;
+    auto checkFolder = [&] {
+        if (folderGoneSaid || !folderLock->Gone()) return;
+        folderGoneSaid = true;
+        const std::string line = "the data folder " + dataDir.string() +
+                                 " was deleted while the game runs; nothing this run saves from here on is kept";
+        err << "plumvale: " << line << '\n' << std::flush;
+        if (Platform::Engine::CurrentOrNull()) Platform::Debug::LogError(line);
+    };
+    int framesToFolderCheck = 0;
     // Declared before the engine, so what the engine logs while it shuts down is written too.
     LogFile logFile(dataDir / "log.txt", err);
     if (!logFile.IsOpen()) {
@@ -257,6 +281,11 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         });
         if (!sdkFile.empty()) Platform::Sdk::SdkConfig::Get().file = sdkFile;
         if (options.realHttp) Platform::Net::Http::SetTransport(Platform::Net::MakeCurlTransport());
+        engine->AddStageHook(Platform::Stage::EarlyUpdate, [&] {
+            if (framesToFolderCheck-- > 0) return;
+            framesToFolderCheck = 29;
+            checkFolder();
+        });
         registerGame();
     };
 
@@ -277,6 +306,7 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
     engine->Start(first);
 
     const Restarter restart = [&](double seconds) {
+        checkFolder();
         Platform::Engine& closing = *engine;
         // As the system closes an app: it leaves the screen, then its quit hooks run; the engine
         // going closes the stores. A game that quit by itself has had its hooks already.
@@ -301,6 +331,7 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         std::istream& script = options.script == "-" ? fromStandardInput : scriptFile;
         status = RunScript(script, out, restart) == 0 ? kExitOk : kExitFailed;
     }
+    checkFolder();
     if (!engine->device().quitRequested) engine->Quit();
     return status;
 }

@@ -22,7 +22,7 @@ Platform::Ref<Platform::Button> BindButton(const Platform::Ref<Platform::GameObj
                                            void (T::*operation)()) {
     auto button = object->GetComponent<Platform::Button>();
     if (!button) button = ClickingButton(object);
-    button->onClick.AddListener([target, operation] {
+    button->onClick.AddPersistentListener([target, operation] {
         if (target) (target.Get()->*operation)();
     });
     return button;

@@ -67,7 +67,7 @@ Ref<GameObject> BuildRoomCell(const Ref<GameObject>& parent, const std::shared_p
     cell->bgUnChoose = "room_bg";
     auto button = ClickingButton(go);
     const Ref<CharacterCollectionItem> self = cell;
-    button->onClick.AddListener([self] { if (self) self->OnChooseCharacter(); });
+    button->onClick.AddPersistentListener([self] { if (self) self->OnChooseCharacter(); });
     cell->ItemContain = Child(go, "Contain");
     auto graphic = Child(cell->ItemContain, "Monster")->AddComponent<SkeletonGraphic>();
     graphic->skeletonData = monster;
@@ -102,7 +102,7 @@ Ref<SlotItemCharacterCollection> BuildSlot(const Ref<GameObject>& parent, std::s
     auto claim = Hidden(go, "BtnClaim", {60.f, 120.f});
     claim->AddComponent<Image>()->sprite = "btn_claim";
     slot->btnClaim = ClickingButton(claim);
-    slot->btnClaim->onClick.AddListener([slot] { if (slot) slot->OnClaimGift(); });
+    slot->btnClaim->onClick.AddPersistentListener([slot] { if (slot) slot->OnClaimGift(); });
     slot->AnimHold = Hidden(go, "AnimHold");
     return slot;
 }
@@ -185,7 +185,7 @@ void BuildCharacterCollections() {
     auto close = Child(panelObject, "BtnClose", {450.f, 850.f});
     close->AddComponent<Image>()->sprite = "btn_close";
     auto closeButton = ClickingButton(close);
-    closeButton->onClick.AddListener([panel] { if (panel) panel->Close(); });
+    closeButton->onClick.AddPersistentListener([panel] { if (panel) panel->Close(); });
 }
 
 }  // namespace Plumvale::Content

@@ -64,8 +64,7 @@ constexpr const char* kPlacementLevelEndNext = "level_end_next";
 constexpr const char* kPlacementLevelBackHome = "level_back_home";
 
 // Binds the button on its object to an operation of the nearest T on that object or above it.
-// List cells are copies of a prototype: a copy drops the listener it copied (which would reach
-// the prototype's component) and binds its own.
+// List cells are copies of a prototype; a run-time listener is not copied, so each binds its own.
 template <class T>
 class ClickBinding : public Behaviour {
 public:
@@ -74,16 +73,12 @@ public:
     void Awake() override {
         auto button = GetComponent<Button>();
         if (!button || !operation) return;
-        if (listener_) button->onClick.RemoveListener(listener_);
         const Ref<ClickBinding> self(this);
-        listener_ = button->onClick.AddListener([self] {
+        button->onClick.AddListener([self] {
             if (!self) return;
             if (auto target = self->GetGameObject().template GetComponentInParent<T>()) (target.Get()->*(self->operation))();
         });
     }
-
-private:
-    Event<>::Id listener_ = 0;
 };
 
 template <class T>
@@ -393,9 +388,9 @@ Ref<ObjectTypeBarController> BuildStepBar(const Ref<GameObject>& foodSelectTab) 
     // The shine turns and the hand taps while the done button calls for a press.
     bar->animations = {SpinLoop(shine->gameObject(), 4.f, 360.f), PulseLoop(hand->gameObject(), 0.4f, 1.2f)};
     const Ref<ObjectTypeBarController> self = bar;
-    bar->nextBtn->onClick.AddListener([self] { if (self) self->OnNextPress(); });
-    bar->prevBtn->onClick.AddListener([self] { if (self) self->OnPrevPress(); });
-    prevAds->onClick.AddListener([self] { if (self) self->OnPrevAdsClick(); });
+    bar->nextBtn->onClick.AddPersistentListener([self] { if (self) self->OnNextPress(); });
+    bar->prevBtn->onClick.AddPersistentListener([self] { if (self) self->OnPrevPress(); });
+    prevAds->onClick.AddPersistentListener([self] { if (self) self->OnPrevAdsClick(); });
     for (int s = 0; s < kSteps; ++s) {
         auto icon = Child(go, "Step" + std::to_string(s), {-250.f + 100.f * static_cast<float>(s), 0.f})->AddComponent<ObjectTypeItem>();
         icon->tabIndex = s;
@@ -471,8 +466,8 @@ Ref<GameplayUIController> BuildHud(const Ref<GameObject>& canvas) {
     // The way home passes the interstitial gate; going home is its continuation.
     auto gate = home->GetGameObject().AddComponent<ShowInterstitialController>();
     gate->placement = kPlacementLevelBackHome;
-    gate->onFinished.AddListener([self] { if (self) self->BackToHome(); });
-    home->onClick.AddListener([gate] { if (gate) gate->Show(); });
+    gate->onFinished.AddPersistentListener([self] { if (self) self->BackToHome(); });
+    home->onClick.AddPersistentListener([gate] { if (gate) gate->Show(); });
     return controller;
 }
 
@@ -575,10 +570,10 @@ void BuildOfferPopup(const Ref<GameObject>& canvas, const std::shared_ptr<const 
     popup->skinName = Label(content, "TxtMonsterName", "", {0.f, 400.f});
     popup->skeletonGraphic = MonsterGraphic(Child(content, "Monster"), data);
     const Ref<PopupSkinAds> self = popup;
-    MakeButton(content, "BtnOfferVideo", "Get it", {0.f, -400.f})->onClick.AddListener([self] {
+    MakeButton(content, "BtnOfferVideo", "Get it", {0.f, -400.f})->onClick.AddPersistentListener([self] {
         if (self) self->OnAdRewardClick();
     });
-    MakeButton(content, "BtnOfferClose", "", {400.f, 500.f})->onClick.AddListener([self] { if (self) self->Close(); });
+    MakeButton(content, "BtnOfferClose", "", {400.f, 500.f})->onClick.AddPersistentListener([self] { if (self) self->Close(); });
 }
 
 // The gift claim panel over everything else, closed until the coin-gift event opens it: the gift
@@ -629,7 +624,7 @@ Ref<DoneUIController> BuildDonePanel(const Ref<GameObject>& screen) {
     done->goldExtraBtn = extra->gameObject();
     done->extraGoldTxt = Label(done->goldExtraBtn, "ExtraGoldTxt", "");
     const Ref<DoneUIController> self = done;
-    extra->onClick.AddListener([self] { if (self) self->ShowVideoExtraGold(); });
+    extra->onClick.AddPersistentListener([self] { if (self) self->ShowVideoExtraGold(); });
     done->goldBtn = Picture(go, "Gold", "icon_coin", {0.f, -350.f})->gameObject();
     done->goldBtn->GetComponent<Image>()->raycastTarget = false;
     done->goldBtn->AddComponent<Rotate>();

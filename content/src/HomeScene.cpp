@@ -48,7 +48,7 @@ Ref<Button> MakeButton(const Ref<GameObject>& parent, std::string name, std::str
 
 template <class F>
 void OnClick(const Ref<Button>& button, const Ref<HomeUIController>& home, F operation) {
-    button->onClick.AddListener([home, operation] {
+    button->onClick.AddPersistentListener([home, operation] {
         if (home) (home.Get()->*operation)();
     });
 }

@@ -15,6 +15,7 @@
 #include "game/data/GameManager.h"
 #include "game/screens/PartyPickers.h"
 #include "game/screens/ScreenPartyMonsters.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/RecyclableScrollList.h"
@@ -192,7 +193,7 @@ public:
         if (themeName) themeName->text = theme.themeName;
     }
     void ShowCoins() {
-        if (coins) coins->text = std::to_string(GameData::Gold() * GameConfig::coinMultiplier);
+        if (coins) coins->text = std::to_string(Platform::SaturatingMul(GameData::Gold(), GameConfig::coinMultiplier));
     }
 
     PartyScreenHooks Hooks() {
@@ -250,8 +251,8 @@ void BuildPartyPickers() {
     room->prefPopupTheme = PopupSelectThemeTemplate();
     room->prefPopupMusic = PopupSelectMusicTemplate();
     const Ref<PickerRoom> self = room;
-    themeButton->onClick.AddListener([self] { if (self) self->OpenTheme(); });
-    musicButton->onClick.AddListener([self] { if (self) self->OpenMusic(); });
+    themeButton->onClick.AddPersistentListener([self] { if (self) self->OpenTheme(); });
+    musicButton->onClick.AddPersistentListener([self] { if (self) self->OpenMusic(); });
 }
 
 }  // namespace Plumvale::Content

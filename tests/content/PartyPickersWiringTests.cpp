@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "content/Game.h"
@@ -83,6 +84,24 @@ TEST_F(PartyPickersWiring, TheMusicButtonOpensThePickerAndHomeHidesIt) {
     EXPECT_EQ(audio->audioSource->clip.name, "Audio/Party/party_sound_4");
     Tap("BtnHome");
     EXPECT_FALSE(screen->popupMusic->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class PickersScene : public Testing::EngineFixture {};
+
+TEST_F(PickersScene, TheCoinCounterAtTheTopOfIntShowsTheLargestAmount) {
+    Plumvale::GameData::SetGold(std::numeric_limits<int>::max());
+    Plumvale::Content::RegisterGame();
+    engine().Start("PartyPickers");
+    Frames(2);
+    const auto found = Host::FindObject("TxtCoin");
+    ASSERT_TRUE(found) << found.error;
+    auto text = found.object->GetComponent<Platform::Text>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, "2147483647");
 }
 
 }  // namespace

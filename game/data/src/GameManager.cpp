@@ -8,6 +8,7 @@
 #include "game/data/Helper.h"
 #include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/store/SaveFile.h"
 
 namespace Plumvale {
@@ -16,14 +17,38 @@ namespace {
 
 using Platform::SaveFile;
 
-constexpr const char* kDamagedCopyKey = "SaveMainGameData_damaged";
+constexpr std::string_view kDamagedCopyKey = "SaveMainGameData_damaged";
+
+// The key for a copy of a damaged collection found now: the first copy under the name readers
+// know, each later one under that name and the time it was found ("_2", "_3"... when two are
+// found within one second).
+std::string FreeCopyKey() {
+    if (!SaveFile::HasKey(kDamagedCopyKey)) return std::string(kDamagedCopyKey);
+    std::string when = Platform::WallClock::Now().ToIsoString();
+    when = when.substr(0, when.find('.'));  // whole seconds
+    const std::string key = std::string(kDamagedCopyKey) + "_" + when;
+    if (!SaveFile::HasKey(key)) return key;
+    for (int n = 2;; ++n) {
+        const std::string numbered = key + "_" + std::to_string(n);
+        if (!SaveFile::HasKey(numbered)) return numbered;
+    }
+}
 
 // Keeps the stored value exactly as it was found (not parsed and written again) before the next
-// save replaces it; true once the copy is in the file.
-bool KeepDamagedCopy() { return SaveFile::CopyKey(GameManager::kSaveMainGameDataKey, kDamagedCopyKey); }
+// save replaces it, beside the copies of earlier damage; a value already kept (the same damage
+// found at the next start, before any save) is not kept again. The key it is kept under, or ""
+// when the copy did not land.
+std::string KeepDamagedCopy() {
+    const auto found = SaveFile::GetValue(GameManager::kSaveMainGameDataKey);
+    for (const auto& key : SaveFile::Keys()) {
+        if (key.starts_with(kDamagedCopyKey) && SaveFile::GetValue(key) == found) return key;
+    }
+    std::string key = FreeCopyKey();
+    return SaveFile::CopyKey(GameManager::kSaveMainGameDataKey, key) ? key : std::string();
+}
 
-std::string KeptNote(bool kept) {
-    return kept ? "; the stored value is kept under \"SaveMainGameData_damaged\"" : "; the stored value could not be kept";
+std::string KeptNote(const std::string& key) {
+    return key.empty() ? "; the stored value could not be kept" : "; the stored value is kept under \"" + key + "\"";
 }
 
 // The stored collection; a new empty one when there is none. A damaged value is read as far as
@@ -33,7 +58,7 @@ std::shared_ptr<MainGameSaveData> ReadStoredCollection() {
     if (!SaveFile::HasKey(GameManager::kSaveMainGameDataKey)) return std::make_shared<MainGameSaveData>();
     const auto stored = SaveFile::GetJson(GameManager::kSaveMainGameDataKey, nlohmann::json(nlohmann::json::value_t::discarded));
     if (stored.is_discarded()) {
-        const bool kept = KeepDamagedCopy();
+        const std::string kept = KeepDamagedCopy();
         Platform::Debug::LogError(
             "GameManager: the stored collection \"SaveMainGameData\" cannot be read; the game goes on with an empty "
             "collection" + KeptNote(kept));
@@ -41,7 +66,7 @@ std::shared_ptr<MainGameSaveData> ReadStoredCollection() {
     }
     auto read = ReadCollection(stored);
     if (read.skipped > 0) {
-        const bool kept = KeepDamagedCopy();
+        const std::string kept = KeepDamagedCopy();
         Platform::Debug::LogError("GameManager: the stored collection \"SaveMainGameData\" is damaged (" + read.firstProblem +
                                   "); " + std::to_string(read.skipped) + " entries are left out" + KeptNote(kept));
     }

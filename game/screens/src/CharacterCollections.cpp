@@ -13,6 +13,7 @@
 #include "platform/assets/Addressables.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/media/Audio.h"
@@ -138,15 +139,27 @@ Platform::Routine ChooseAfterDelay(Ref<PanelListCharacter> list, Ref<CharacterCo
                                    std::shared_ptr<CharacterCollectionData> room) {
     co_await Platform::WaitForSecondsRealtime(PanelListCharacter::kFirstChoiceDelaySeconds);
     if (!list || !view) co_return;
-    if (view->OnChooseCharacterEvent) view->OnChooseCharacterEvent(std::move(room), view);
+    list->ChooseFirstCharacter(view, std::move(room));
 }
 
 }  // namespace
 
 void PanelListCharacter::ShowChooseFirstCharacter(Ref<CharacterCollectionItem> view, Room room) {
     if (!view) return;
-    if (panel) panel->ShowTheme(view->Index);
+    firstChoiceTheme_ = -1;
+    firstChoiceRoom_ = view->Index;
+    if (panel) {
+        panel->ShowTheme(view->Index);
+        firstChoiceTheme_ = panel->themeSelect;
+    }
     Platform::Engine::Current().RunDetached(ChooseAfterDelay(Ref<PanelListCharacter>(this), view, std::move(room)));
+}
+
+void PanelListCharacter::ChooseFirstCharacter(Ref<CharacterCollectionItem> view, Room room) {
+    if (!view || !view->OnChooseCharacterEvent) return;
+    choosingFirst_ = true;
+    view->OnChooseCharacterEvent(std::move(room), view);
+    choosingFirst_ = false;
 }
 
 void PanelListCharacter::UpdateView(Room room, Ref<CharacterCollectionItem> view) {
@@ -159,8 +172,12 @@ void PanelListCharacter::UpdateView(Room room, Ref<CharacterCollectionItem> view
     if (panel) {
         panel->currentChooseData = room;
         panel->currentChooseIndex = view;
-        // The stage takes its effects from the theme shown, so the theme goes first.
-        if (view) panel->ShowTheme(view->Index);
+        // The stage takes its effects from the theme shown, so the theme goes first. The first
+        // selection showed it already; starting its playlist again would restart the music.
+        const bool shown = choosingFirst_ && view && view->Index == firstChoiceRoom_ && firstChoiceTheme_ >= 0 &&
+                           panel->themeSelect == firstChoiceTheme_;
+        firstChoiceTheme_ = -1;
+        if (view && !shown) panel->ShowTheme(view->Index);
     }
     auto variable = panel && panel->chooseCharacterCollectionVariable ? panel->chooseCharacterCollectionVariable : ChosenRoomVariable();
     if (variable) variable->SetValue(ChooseCharacterCollection{room ? room->baseCharacter : nullptr});
@@ -198,7 +215,7 @@ void PanelCharacterCollections::OnEnable() {
         const Ref<PanelCharacterCollections> self(this);
         claimListener_ = onUpdateClaimCoin->OnRaised().Add([self] { if (self) self->ShowListCharacter(); }, Ref<Platform::Object>(this));
     }
-    if (textCoin) textCoin->text = std::to_string(GameData::Gold() * GameConfig::coinMultiplier);
+    if (textCoin) textCoin->text = std::to_string(Platform::SaturatingMul(GameData::Gold(), GameConfig::coinMultiplier));
     if (!GameData::TutorialPartyTap()) {
         auto tutorial = TutTapParty ? Platform::Instantiate(TutTapParty, TutHolder) : Ref<Platform::GameObject>();
         auto overlay = tutorial ? tutorial->GetComponent<Tutorial>() : Ref<Tutorial>();

@@ -136,7 +136,15 @@ void CharacterCollectionItem::OnChooseCharacter() {
         auto callback = CallbackChooseChar;
         callback();
     }
-    if (self) SelectedItem();
+    if (!self) return;
+    const int shown = GameData::RoomSelected();
+    if (shown == Index) return SelectedItem();
+    // A native-ad room shows another room (the first real one): the border goes with that room.
+    auto screen = ScreenPartyMonsters::InstanceRaw();
+    auto cell = screen && screen->scrollCharParty ? screen->scrollCharParty->CellOf(shown) : Ref<CharacterCollectionItem>();
+    if (screen) screen->RefreshItem(cell);
+    RefreshItem();
+    if (cell) cell->SelectedItem();
 }
 
 // --- the strip -------------------------------------------------------------------------------
@@ -173,6 +181,11 @@ void ScrollCharParty::SetCell(Platform::IRecyclableScrollCell& cell, int i) {
     item->setData(ListCharacterOwner[static_cast<std::size_t>(i)]);
     const auto screen = ScreenPartyMonsters::InstanceRaw();
     item->InitCell(i, [screen] { if (screen) screen->InitCharacter(); });
+}
+
+Ref<CharacterCollectionItem> ScrollCharParty::CellOf(int room) const {
+    const auto cell = scrollList ? scrollList->CellFor(room) : Ref<Platform::GameObject>();
+    return cell ? cell->GetComponent<CharacterCollectionItem>() : Ref<CharacterCollectionItem>();
 }
 
 void ScrollCharParty::Update() {
@@ -336,7 +349,7 @@ void PanelClaimGiftCollection::Show() {
         giftBox->skeleton().SetToSetupPose();
         giftBox->animationState().SetAnimation(0, kGiftOpen, false);
     }
-    if (coinShow) coinShow->text = "+" + GameConfig::FomatText(CoinsPerLook() * GameConfig::coinMultiplier);
+    if (coinShow) coinShow->text = "+" + GameConfig::FomatText(Platform::SaturatingMul(CoinsPerLook(), GameConfig::coinMultiplier));
 }
 
 void PanelClaimGiftCollection::OnDisable() {
@@ -380,7 +393,7 @@ void PanelClaimGiftCollection::SetGoldText(int value) {
                         [self](int v) {
                             if (!self) return;
                             self->tmp = v;
-                            if (self->goldTxt) self->goldTxt->text = std::to_string(v * GameConfig::coinMultiplier);
+                            if (self->goldTxt) self->goldTxt->text = std::to_string(Platform::SaturatingMul(v, GameConfig::coinMultiplier));
                         },
                         value, 0.25f)
                         .SetAutoKill(false)

@@ -13,6 +13,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameManager.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 
 namespace Plumvale {
 
@@ -104,7 +105,7 @@ void ShowLockButtons(bool unlocked, UseType useType, int coinAmount, const Ref<P
     SetActive(select, unlocked);
     SetActive(ads, !unlocked && useType == UseType::Ads);
     SetActive(coin, !unlocked && useType == UseType::Gold);
-    if (!unlocked && useType == UseType::Gold && amount) amount->text = std::to_string(coinAmount * GameConfig::coinMultiplier);
+    if (!unlocked && useType == UseType::Gold && amount) amount->text = std::to_string(Platform::SaturatingMul(coinAmount, GameConfig::coinMultiplier));
 }
 
 void LogUse(const char* event, const std::string& name) {

@@ -147,7 +147,7 @@ Ref<SwitchToggle> MakeSwitch(const Ref<GameObject>& parent, std::string name, To
         sw->musicOn = "music_on";
         sw->musicOff = "music_off";
     }
-    toggle->onValueChanged.AddListener([sw](bool on) { if (sw) sw->OnSwitch(on); });
+    toggle->onValueChanged.AddPersistentListener([sw](bool on) { if (sw) sw->OnSwitch(on); });
     return sw;
 }
 
@@ -159,7 +159,7 @@ Ref<GameObject> BuildPopupSetting() {
     popup->content->localTweenShow = ShowTween(root);
     popup->txtVersion = Label(root, "TxtVersion", "", {0.f, -350.f});
     auto close = MakeButton(root, "BtnClose", "", {380.f, 500.f});
-    close->onClick.AddListener([popup] { if (popup) popup->Close(); });
+    close->onClick.AddPersistentListener([popup] { if (popup) popup->Close(); });
     MakeSwitch(root, "ToggleSound", ToggleType::Sound, {0.f, 150.f});
     MakeSwitch(root, "ToggleMusic", ToggleType::Music, {0.f, -50.f});
     return root;
@@ -185,7 +185,7 @@ Ref<GameObject> BuildCheckVersion(Ref<GameObject> canvas) {
     check->_uiElement->localTweenShow = ShowTween(popup);
     Label(popup, "Text", "A new version is available.", {0.f, 100.f});
     auto update = MakeButton(popup, "BtnUpdate", "Update", {0.f, -150.f});
-    update->onClick.AddListener([check] { if (check) check->GotoStore(); });
+    update->onClick.AddPersistentListener([check] { if (check) check->GotoStore(); });
     return object;
 }
 
@@ -199,7 +199,7 @@ Ref<GameObject> BuildPopupNoVideo(Ref<GameObject> canvas) {
     popup->content->localTweenShow = ShowTween(content);
     popup->contentTxt = Label(content, "Text", "");
     auto close = MakeButton(content, "BtnClose", "OK", {0.f, -150.f});
-    close->onClick.AddListener([popup] { if (popup) popup->Close(); });
+    close->onClick.AddPersistentListener([popup] { if (popup) popup->Close(); });
     return root;
 }
 

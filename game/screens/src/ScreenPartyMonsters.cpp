@@ -19,6 +19,7 @@
 #include "game/gameplay/GameplayUIController.h"
 #include "game/gameplay/UIEndGame.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Scene.h"
@@ -53,7 +54,7 @@ bool RoomUsable(const std::vector<std::shared_ptr<CharacterCollectionData>>& lis
 // --- the coin counter and the background ----------------------------------------------------
 
 void CoinBar::UpdateCoin() {
-    if (txtCoin) txtCoin->text = std::to_string(GameData::Gold() * GameConfig::coinMultiplier);
+    if (txtCoin) txtCoin->text = std::to_string(Platform::SaturatingMul(GameData::Gold(), GameConfig::coinMultiplier));
 }
 
 void BackGroundParty::ChangeBackGround(int themeId) {
@@ -384,7 +385,9 @@ void ScreenPartyMonsters::OnDetectCloneChar() {
             VFXTap->transform().SetPosition({w.x, w.y, 0.f});
             VFXTap->Play();
         }
-        onHold = true;
+        // A press that a picture drawn over the clones catches (an open picker, the gift panel,
+        // the strip) is that picture's: it never picks up a clone hidden under it.
+        onHold = !PressCaughtAboveClones();
     }
     if (Platform::PointerInput::IsDown() && onHold) {
         const Vector3 w = TouchWorld();
@@ -408,6 +411,17 @@ void ScreenPartyMonsters::OnDetectCloneChar() {
         }
     }
     if ((Platform::PointerInput::WentUpThisFrame() || !onHold) && currentSelect) OnReleaseCloneChar(currentSelect);
+}
+
+bool ScreenPartyMonsters::PressCaughtAboveClones() const {
+    if (!CloneSlotActive) return false;
+    const auto caught = Platform::RaycastUI(Platform::PointerInput::Position());
+    if (!caught) return false;
+    const Platform::GameObject& clones = CloneSlotActive->GetGameObject();
+    for (const Platform::GameObject* o = caught.Get(); o; o = o->parent().Get()) {
+        if (o == &clones) return false;
+    }
+    return Platform::DrawnAbove(*caught, clones);
 }
 
 void ScreenPartyMonsters::OnHoldCloneChar(Vector3 world) {

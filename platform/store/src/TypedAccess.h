@@ -2,7 +2,9 @@
 // What the save file and the preference store share: the per-engine store, opened on first use,
 // and the typed read that turns a value of another type into the caller's default.
 
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,19 +20,43 @@
 
 namespace Platform::StoreDetail {
 
+// How often, in real time, a store whose writes wait for another program's lock tries again.
+inline constexpr std::chrono::milliseconds kRetryEvery{100};
+
 // One store per engine and per front (Tag tells them apart); a new engine opens the file afresh.
 template <class Tag>
 struct Slot {
     std::unique_ptr<KeyValueStore> store;
+    std::uint64_t retryHook = 0;  // the frame hook that retries while writes wait for a lock
+    std::chrono::steady_clock::time_point nextRetry;
 };
+
+// While writes wait for a lock, each frame (at most every kRetryEvery) tries to write them, so
+// they land soon after the lock goes even when the game writes nothing more.
+template <class Tag>
+void RetryWhileWaiting(Engine& engine, Slot<Tag>& slot) {
+    if (slot.retryHook) return;
+    slot.nextRetry = std::chrono::steady_clock::now() + kRetryEvery;
+    slot.retryHook = engine.AddStageHook(Stage::EarlyUpdate, [&engine, &slot] {
+        const auto now = std::chrono::steady_clock::now();
+        if (slot.store && now < slot.nextRetry) return;
+        slot.nextRetry = now + kRetryEvery;
+        if (!slot.store || slot.store->Retry()) {
+            engine.RemoveStageHook(slot.retryHook);
+            slot.retryHook = 0;
+        }
+    });
+}
 
 template <class Tag>
 KeyValueStore& Open(const char* fileName) {
-    auto& slot = Engine::Current().Static<Slot<Tag>>();
+    Engine& engine = Engine::Current();
+    auto& slot = engine.Static<Slot<Tag>>();
     if (!slot.store) {
         const std::string& folder = Application::persistentDataPath();
         slot.store = std::make_unique<KeyValueStore>(
             folder.empty() ? std::string() : (std::filesystem::path(folder) / fileName).string());
+        slot.store->OnWaiting([&engine, &slot] { RetryWhileWaiting(engine, slot); });
     }
     return *slot.store;
 }

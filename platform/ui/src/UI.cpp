@@ -71,6 +71,34 @@ void Walk(GameObject& object, int sortingOrder, long& order, Vector2 point, int&
     }
 }
 
+// Where an object stands in the drawing: its canvas's sorting order, then its place in the walk.
+struct DrawRank {
+    int sorting = 0;
+    long order = -1;
+};
+
+bool RankOf(const GameObject& object, const GameObject& wanted, int sortingOrder, long& order, DrawRank& rank) {
+    if (!object.activeInHierarchy()) return false;
+    if (auto canvas = object.GetComponent<Canvas>()) sortingOrder = canvas->sortingOrder;
+    ++order;
+    if (&object == &wanted) {
+        rank = {sortingOrder, order};
+        return true;
+    }
+    for (const auto& child : object.children()) {
+        if (child && RankOf(*child, wanted, sortingOrder, order, rank)) return true;
+    }
+    return false;
+}
+
+bool FindRank(const GameObject& object, DrawRank& rank) {
+    long order = 0;
+    for (auto& root : Engine::Current().AllRootObjects()) {
+        if (root && RankOf(*root, object, 0, order, rank)) return true;
+    }
+    return false;
+}
+
 bool IsSelfOrChild(const GameObject* object, const GameObject* ancestor) {
     for (const GameObject* o = object; o; o = o->parent().Get()) {
         if (o == ancestor) return true;
@@ -171,6 +199,12 @@ Ref<GameObject> RaycastUI(Vector2 screenPoint) {
         if (root) Walk(*root, 0, order, screenPoint, bestSorting, bestOrder, best);
     }
     return best;
+}
+
+bool DrawnAbove(const GameObject& above, const GameObject& below) {
+    DrawRank a, b;
+    if (!FindRank(above, a) || !FindRank(below, b)) return false;
+    return a.sorting > b.sorting || (a.sorting == b.sorting && a.order > b.order);
 }
 
 void PointerInput::Down(Vector2 position) {

@@ -311,6 +311,48 @@ INSTANTIATE_TEST_SUITE_P(
                    "is damaged (room 0", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Damage found at one start after another: each different value is kept, the first under the
+// name readers know, the later ones with the time they were found; the same damage found again
+// (no save in between) is not kept twice.
+TEST_F(GameManagerTest, EachDifferentDamageIsKeptBesideTheEarlierCopies) {
+    const auto file = dataDir() / "save.db";
+    SaveFile::SetInt("gold", 1);  // makes the file
+    // The next start, at `when`, finds `row` (SQL type and value) stored as the collection.
+    auto startWith = [&](const std::string& row, const DateTime& when) {
+        Restart();
+        engine().SetWallLocal(when);
+        Testing::Sql(file, "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('SaveMainGameData', " + row + ")");
+        LoadBook();
+        MakeManager();
+    };
+    auto copies = [&] {
+        return Testing::Sql(file, "SELECT key, type, quote(value) FROM kv WHERE key LIKE 'SaveMainGameData_damaged%' "
+                                  "ORDER BY key");
+    };
+    const DateTime monday = DateTime::FromParts(2026, 3, 2, 9, 30, 0, DateTime::Kind::Local);
+    const std::vector<std::string> first = {"SaveMainGameData_damaged", "json", "'{\"listCharacterSave\": ['"};
+
+    startWith(R"('json', '{"listCharacterSave": [')", DateTime::FromParts(2026, 3, 1, 10, 0, 0, DateTime::Kind::Local));
+    EXPECT_EQ(copies(), (Testing::Rows{first}));
+    Restart();
+    LoadBook();
+    MakeManager();
+    EXPECT_EQ(copies(), (Testing::Rows{first})) << "the same damage again";
+    EXPECT_TRUE(LogContains("the stored value is kept under \"SaveMainGameData_damaged\""));
+
+    startWith("'int', 3", monday);
+    EXPECT_EQ(copies(), (Testing::Rows{first, {"SaveMainGameData_damaged_2026-03-02T09:30:00", "int", "3"}}));
+    EXPECT_TRUE(LogContains("the stored value is kept under \"SaveMainGameData_damaged_2026-03-02T09:30:00\""));
+
+    // Two unreadable values that differ only in their bytes, within the same second.
+    startWith("'json', X'00FF'", monday);
+    startWith("'json', X'00FE'", monday);
+    EXPECT_EQ(copies(), (Testing::Rows{first,
+                                       {"SaveMainGameData_damaged_2026-03-02T09:30:00", "int", "3"},
+                                       {"SaveMainGameData_damaged_2026-03-02T09:30:00_2", "json", "X'00FF'"},
+                                       {"SaveMainGameData_damaged_2026-03-02T09:30:00_3", "json", "X'00FE'"}}));
+}
+
 // --- the rating rule ------------------------------------------------------------------------------
 
 enum class FirstStart { Never, Today, Yesterday };

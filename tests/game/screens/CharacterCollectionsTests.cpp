@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,32 @@ TEST_F(CharacterCollections, TheStoredRoomIsChosenAfterItsThemeShows) {
     EXPECT_TRUE(panel->currentChooseIndex->Selected);
     EXPECT_EQ(DancingSlots(), 3);
     EXPECT_EQ(stage->slotMainCharacter->_cacheBaseSkin(), "2");
+}
+
+TEST_F(CharacterCollections, TheFirstChoiceStartsTheRoomsPlaylistOnceAndATapStartsItAgain) {
+    SetRooms({Room("1", 1), Room("2", 3)});
+    GameData::SetRoomSelected(1);
+    const auto starts = [](const std::string& clip) {
+        const auto& history = SoundLibrary::History();
+        return std::count(history.begin(), history.end(), clip);
+    };
+    MakeView();
+    Settle();
+    ASSERT_TRUE(book->chooseCharacterCollectionVariable->Value().currentCharacterData) << "the choice was made";
+    EXPECT_EQ(starts("Audio/party_2"), 1);
+    auto views = Views();
+    ASSERT_EQ(views.size(), 2u);
+    views[0]->OnChooseCharacter();
+    EXPECT_EQ(starts("Audio/party_1"), 1);
+    views[1]->OnChooseCharacter();
+    EXPECT_EQ(starts("Audio/party_2"), 2) << "a tap on a room plays its music from the start";
+}
+
+TEST_F(CharacterCollections, TheCoinTextAtTheTopOfIntShowsTheLargestAmount) {
+    GameData::SetGold(std::numeric_limits<int>::max());
+    SetRooms({Room("1", 1)});
+    MakeView();
+    EXPECT_EQ(panel->textCoin->text, "2147483647");
 }
 
 TEST_F(CharacterCollections, AStoredRoomBeyondThisListChoosesTheFirstRoomAndKeepsTheStoredIndex) {

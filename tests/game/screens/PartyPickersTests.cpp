@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -316,6 +317,17 @@ TEST_F(PartyPickers, AMusicCellInUseShowsItsHighlightAndKeepsTheTemplatesIcon) {
     EXPECT_EQ(MusicCell(3)->_musicNameTracking, "music_2");
     EXPECT_EQ(MusicCell(3)->txtMusicName->text, "Track 2");
     EXPECT_EQ(MusicCell(3)->imgIconMusic->sprite, "template_note");
+}
+
+TEST_F(PartyPickers, APriceAtTheTopOfIntShowsTheLargestAmount) {
+    collection->partyThemes[1].coinAmount = std::numeric_limits<int>::max();
+    collection->partyMusics[1].coinAmount = std::numeric_limits<int>::max();
+    MakeThemePicker();
+    OpenTheme();
+    EXPECT_EQ(ThemeCell(1)->txtAmount->text, "2147483647");
+    MakeMusicPicker();
+    OpenMusic();
+    EXPECT_EQ(MusicCell(1)->txtAmount->text, "2147483647");
 }
 
 TEST_F(PartyPickers, ARecycledCellSwitchesBetweenItemAndNativeViewAndKeepsItsView) {

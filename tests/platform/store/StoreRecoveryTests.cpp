@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -142,28 +144,131 @@ TEST_P(StoreFile, AZeroLengthFileIsANewEmptyStore) {
     EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
 }
 
-TEST_P(StoreFile, ALockedFileIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
-    store().setInt("k", 1);
-    Restart();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM kv;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+// --- another program's lock ---------------------------------------------------------------
 
-    EXPECT_EQ(store().getInt("k", 0), 0);
-    ASSERT_EQ(Errors(), 1u);
-    EXPECT_TRUE(LogContains(file().string() + " cannot be opened"));
-    EXPECT_TRUE(LogContains("kept in memory for this run"));
-    EXPECT_FALSE(store().setInt("k", 2)) << "kept for this run, not in the file";
-    EXPECT_EQ(store().getInt("k", 0), 2);
+// Another program's connection to a store file, holding a lock until it lets go (at once, or from
+// another thread after a while, as a program would that the game cannot wait for).
+class OtherProgram {
+public:
+    OtherProgram(const fs::path& file, const char* lockSql) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db_, lockSql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+    }
+    ~OtherProgram() {
+        if (letGo_.joinable()) letGo_.join();
+        LetGo();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
 
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    void LetGo() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    void LetGoAfter(std::chrono::milliseconds wait) {
+        letGo_ = std::thread([this, wait] {
+            std::this_thread::sleep_for(wait);
+            LetGo();
+        });
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::thread letGo_;
+};
+
+// Held for the whole connection, readers kept out too: nothing of the file can be read.
+constexpr const char* kExclusiveLock = "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM kv;";
+// The write lock: readers go on, writers wait.
+constexpr const char* kWriteLock = "BEGIN IMMEDIATE; SELECT count(*) FROM kv;";
+
+TEST_P(StoreFile, AFileLockedAtStartIsWaitedForNotTakenForANewInstall) {
+    ASSERT_TRUE(store().setInt("gold", 120));
     Restart();
-    EXPECT_EQ(store().getInt("k", 0), 1);
-    EXPECT_EQ(Errors(), 0u);
-    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+    OtherProgram other(file(), kExclusiveLock);
+    other.LetGoAfter(std::chrono::milliseconds(1500));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store().getInt("gold", 300), 120) << "the player's balance, not a new install's";
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Errors(), 1u);
+    EXPECT_TRUE(LogContains(file().string() + " is locked by another program"));
+    EXPECT_TRUE(LogContains("the other program let go of it"));
+    EXPECT_NE(said.find(file().string() + " is locked by another program"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1")) << "nor taken for a damaged file";
+
+    EXPECT_TRUE(store().setInt("gold", 130));
+    Restart();
+    EXPECT_EQ(store().getInt("gold", 300), 130);
+}
+
+// Steps `frame` until `holds` (a look at the file from outside), for up to about three seconds.
+bool SoonHolds(const std::function<bool()>& holds, const std::function<void()>& frame) {
+    for (int i = 0; i < 300; ++i) {
+        frame();
+        if (holds()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_P(StoreFile, WritesKeptOutByALockAreWrittenWhenItGoes) {
+    ASSERT_TRUE(store().setInt("gold", 1));
+    ASSERT_TRUE(store().setInt("dropped", 1));
+    OtherProgram other(file(), kWriteLock);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store().setInt("gold", 2)) << "not in the file yet";
+    EXPECT_FALSE(store().setInt("gold", 3));
+    EXPECT_FALSE(store().deleteKey("dropped"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store().getInt("gold", 0), 3);
+    EXPECT_FALSE(store().hasKey("dropped"));
+    EXPECT_EQ(Errors(), 1u);
+    EXPECT_TRUE(LogContains(file().string() + " cannot be written (key \"gold\": database is locked): another program "
+                                              "holds it locked; changes are kept in memory and written when the lock goes"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(Testing::Sql(file(), "SELECT key, value FROM kv ORDER BY key"), (Testing::Rows{{"dropped", "1"}, {"gold", "1"}}));
+
+    // The game writes nothing more; its frames write what waits once the lock goes.
+    other.LetGo();
+    EXPECT_TRUE(SoonHolds(
+        [&] { return Testing::Sql(file(), "SELECT key, value FROM kv ORDER BY key") == Testing::Rows{{"gold", "3"}}; },
+        [&] { Frames(1); }));
+    EXPECT_TRUE(LogContains("let go of its lock; the 2 changes kept in memory are written"));
+    EXPECT_TRUE(store().setInt("gold", 4)) << "the store writes at once again";
+    EXPECT_EQ(Errors(), 1u);
+    Restart();
+    EXPECT_EQ(store().getInt("gold", 0), 4);
+    EXPECT_FALSE(store().hasKey("dropped"));
+}
+
+TEST_P(StoreFile, TheCloseWaitsALittleForALockToWriteWhatWaits) {
+    ASSERT_TRUE(store().setInt("gold", 1));
+    {
+        OtherProgram other(file(), kWriteLock);
+        EXPECT_FALSE(store().setInt("gold", 2));
+        other.LetGoAfter(std::chrono::milliseconds(500));
+        Restart();
+    }
+    EXPECT_EQ(store().getInt("gold", 0), 2);
+
+    // A lock that outlasts the close: what could not be written is said, not lost in silence.
+    OtherProgram other(file(), kWriteLock);
+    EXPECT_FALSE(store().setInt("gold", 3));
+    ::testing::internal::CaptureStderr();
+    Restart();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(file().string() + " is still locked by another program; 1 changes of this run could not be "
+                                          "written"),
+              std::string::npos)
+        << said;
+    other.LetGo();
+    EXPECT_EQ(store().getInt("gold", 0), 2);
 }
 
 TEST_P(StoreFile, AFolderInTheWayIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
@@ -194,6 +299,37 @@ TEST_P(StoreFile, AFifoOrDeviceInTheWayIsMovedAsideAsDamageAndAnEmptyStoreWorks)
         EXPECT_EQ(store().getInt("k", 4), 5);
         EXPECT_EQ(Errors(), 0u);
     }
+}
+
+// A batch and copies made while the lock holds land together, each copy the row as it was found
+// (a damaged one too), whatever was written over its source since.
+TEST_F(StoreFileBoth, ABatchAndCopiesKeptOutByALockLandAsTheyWereMade) {
+    const fs::path file = dataDir() / "save.db";
+    ASSERT_TRUE(SaveFile::SetInt("gold", 1));
+    SaveFile::Reopen();
+    Testing::Sql(file, "INSERT INTO kv (key, type, value) VALUES ('record', 'json', X'00FF')");
+    ASSERT_TRUE(SaveFile::HasKey("record"));
+    OtherProgram other(file, kWriteLock);
+    {
+        SaveFile::Batch batch;
+        SaveFile::SetInt("gold", 2);
+        EXPECT_FALSE(SaveFile::CopyKey("record", "record_copy"));
+        EXPECT_FALSE(SaveFile::CopyKey("record_copy", "record_copy_of_copy"));
+        SaveFile::SetInt("record", 5);
+        EXPECT_FALSE(SaveFile::CopyKey("gold", "gold_copy"));
+    }
+    EXPECT_EQ(Testing::Sql(file, "SELECT count(*) FROM kv"), (Testing::Rows{{"2"}})) << "nothing of the batch yet";
+
+    other.LetGo();
+    const Testing::Rows expected = {{"gold", "int", "2"},
+                                    {"gold_copy", "int", "2"},
+                                    {"record", "int", "5"},
+                                    {"record_copy", "json", "X'00FF'"},
+                                    {"record_copy_of_copy", "json", "X'00FF'"}};
+    EXPECT_TRUE(SoonHolds([&] { return Testing::Sql(file, "SELECT key, type, quote(value) FROM kv ORDER BY key") == expected; },
+                          [&] { Frames(1); }))
+        << ::testing::PrintToString(Testing::Sql(file, "SELECT key, type, quote(value) FROM kv ORDER BY key"));
+    EXPECT_EQ(Testing::LinesAt(engine().log(), LogLevel::Error), 1u);
 }
 
 // --- writes that do not land ----------------------------------------------------------------

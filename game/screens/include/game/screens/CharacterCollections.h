@@ -56,6 +56,9 @@ public:
     // first room.
     void ShowRoomSelected();
     void ShowChooseFirstCharacter(Platform::Ref<CharacterCollectionItem> view, Room room);
+    // The delayed half of the first selection: the view's choose event, which leaves the theme
+    // (and its playlist) alone when it is still the one the first half showed.
+    void ChooseFirstCharacter(Platform::Ref<CharacterCollectionItem> view, Room room);
     // The choose event: this view alone looks selected, the panel remembers it, the room's theme
     // shows and the stage hears of the room.
     void UpdateView(Room room, Platform::Ref<CharacterCollectionItem> view);
@@ -67,6 +70,10 @@ private:
     Platform::Routine PlaceNativeTiles();
     Platform::Ref<Platform::GameObject> MakeTile();
     std::vector<Platform::Ref<Platform::GameObject>> tiles_;
+    // The room and theme the first selection showed, until its choice is made or a tap comes.
+    int firstChoiceRoom_ = -1;
+    int firstChoiceTheme_ = -1;
+    bool choosingFirst_ = false;
 };
 
 class PanelCharacterCollections : public Platform::Behaviour {

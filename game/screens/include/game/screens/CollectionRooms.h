@@ -88,6 +88,8 @@ public:
     void InitData(const std::vector<std::shared_ptr<CharacterCollectionData>>& rooms);
     int GetItemCount() override { return rowCount; }
     void SetCell(Platform::IRecyclableScrollCell& cell, int index) override;
+    // The cell on show for the room at that index, or none (scrolled away, or no such room).
+    Platform::Ref<CharacterCollectionItem> CellOf(int room) const;
     void SetContenStartPosition() {}
     void Update() override;
 };

@@ -164,6 +164,8 @@ public:
     static bool ConvertPos(const std::string& text, Platform::Vector2& out);
     void SortList(std::vector<Platform::Ref<SlotItemCharacterCollection>>& list);
     void OnDetectCloneChar();
+    // The press went to something drawn over the clones rather than to the clones' layer.
+    bool PressCaughtAboveClones() const;
     void OnHoldCloneChar(Platform::Vector3 world);
     void OnClickCloneChar(Platform::Ref<SlotItemCharacterCollection> slot);
     void OnReleaseCloneChar(Platform::Ref<SlotItemCharacterCollection> slot);

@@ -143,6 +143,9 @@ float EffectiveAlpha(const GameObject& object);
 // The topmost active object under a screen point that has a raycast target, or an empty Ref.
 // Later siblings draw above earlier ones; canvases with a higher sorting order above lower.
 Ref<GameObject> RaycastUI(Vector2 screenPoint);
+// Whether `above` is drawn over `below`, ranked as RaycastUI ranks them (false when either is
+// inactive). A child is drawn over its parent.
+bool DrawnAbove(const GameObject& above, const GameObject& below);
 
 // The single pointer: down, move and up in screen pixels, delivered to the handlers of the object
 // under the pointer (and its parents), with drags following the object pressed.
