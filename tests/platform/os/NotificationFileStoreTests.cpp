@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/os/NotificationFileStore.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 using namespace Platform::Os;
@@ -166,6 +167,15 @@ TEST_F(FileStoreTest, ADamagedFileGivesNoListAndOneLine) {
         {"negative length", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}), "negative"},
         {"time before the calendar", Bytes({0x01, 0x01, 0x00, 0x00, 0x00}) + good.substr(0, 8) + Le64(-1),
          "outside the calendar"},
+        // The texts go on to the OS and to JSON writers, which throw on anything but UTF-8.
+        {"title not UTF-8", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xff, 0, 0, 0, 0, 0}) + Le64(0),
+         "not valid UTF-8"},
+        {"over-long form in the body", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xc0, 0xaf, 0, 0, 0, 0}) + Le64(0),
+         "not valid UTF-8"},
+        {"surrogate in the group", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0x03, 0xed, 0xa0, 0x80, 0, 0}) + Le64(0),
+         "not valid UTF-8"},
+        {"sequence cut in the data", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x02, 0xe2, 0x82, 0}) + Le64(0),
+         "not valid UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +184,34 @@ TEST_F(FileStoreTest, ADamagedFileGivesNoListAndOneLine) {
         EXPECT_FALSE(store_.Read(platform_));
         ASSERT_EQ(ExceptionLines(), 1u);
         EXPECT_NE(engine().log().Lines().back().text.find(c.problem), std::string::npos)
+            << engine().log().Lines().back().text;
+    }
+}
+
+TEST_F(FileStoreTest, ValidUtf8OfEveryLengthIsReadBack) {
+    const std::string texts[] = {"caf\xc3\xa9", "\xe2\x82\xac 5", "\xf0\x9f\x8d\xb0", "\xef\xbf\xbd", "\xf4\x8f\xbf\xbf"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(Hex(text));
+        WriteFile(NotificationFileStore::Encode({Entry(1, text)}));
+        const auto records = store_.Read(platform_);
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), 1u);
+        EXPECT_EQ((*records)[0]->Title(), text);
+    }
+    EXPECT_EQ(ExceptionLines(), 0u);
+}
+
+// Whatever stands in the file's place, reading it neither waits nor fills the memory: one line
+// naming the file, and no list.
+TEST_F(FileStoreTest, AnythingButASmallRegularFileGivesNoListAndOneLineNamingIt) {
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::DevZero,
+                            Testing::OddFile::IoError, Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        engine().log().Clear();
+        Testing::PutOddFile(File(), kind);
+        EXPECT_FALSE(store_.Read(platform_));
+        ASSERT_EQ(ExceptionLines(), 1u);
+        EXPECT_NE(engine().log().Lines().back().text.find(File().string()), std::string::npos)
             << engine().log().Lines().back().text;
     }
 }

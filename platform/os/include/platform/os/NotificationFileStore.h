@@ -8,9 +8,11 @@
 //   local wall clock).
 // Writing goes to a temporary file renamed over the old one, so a write cut short leaves the
 // previous list. Reading a damaged file (ends early, a length past the bytes left, an over-long
-// length, a negative count or length, a time outside the calendar) logs one exception line and
-// gives no list; nothing is sized by a count read from the file.
+// length, a negative count or length, a text that is not UTF-8, a time outside the calendar), one
+// that is not a regular file or is over kMaxFileBytes, or one that cannot be read logs one
+// exception line and gives no list; nothing is sized by a count read from the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +27,8 @@ namespace Platform::Os {
 class NotificationFileStore {
 public:
     static constexpr std::uint8_t kVersion = 1;
+    // A day's reminders take a few hundred bytes; a longer file is not one this game wrote.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     explicit NotificationFileStore(std::filesystem::path file) : file_(std::move(file)) {}
     const std::filesystem::path& File() const { return file_; }
