@@ -3,14 +3,18 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <utility>
 
 #include "TevoSDK/TevoLogger.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/FileRead.h"
 
 namespace Tevo {
 
 namespace {
+
+// A value is a short text; a longer file is not one this store wrote.
+constexpr std::size_t kMaxValueBytes = 1024 * 1024;
 
 // The key's file, or nullopt (with one error line for a bad key) when there is none to use.
 std::optional<std::filesystem::path> KeyFile(std::string_view key, const char* operation) {
@@ -29,14 +33,12 @@ std::optional<std::filesystem::path> KeyFile(std::string_view key, const char* o
 std::string FilePrefs::GetString(std::string_view key, std::string defaultValue) {
     const auto file = KeyFile(key, "GetString");
     if (!file) return defaultValue;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*file, ec)) return defaultValue;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return defaultValue;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return defaultValue;
-    return content.str();
+    Platform::FileRead read = Platform::ReadSmallFile(file->string(), kMaxValueBytes);
+    if (read) return std::move(read.bytes);
+    if (read.status != Platform::FileReadStatus::Missing) {
+        TevoLogger::LogError("FilePrefs.GetString: " + read.problem + "; the default is used");
+    }
+    return defaultValue;
 }
 
 bool FilePrefs::SetString(std::string_view key, std::string_view value) {

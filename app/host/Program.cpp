@@ -18,6 +18,7 @@
 #include "host/FolderLock.h"
 #include "host/Session.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/net/Http.h"
@@ -91,7 +92,10 @@ std::string SecondsText(double seconds) {
 // stderr; the run goes on with the log kept in memory only from there.
 class LogFile {
 public:
-    LogFile(const fs::path& path, std::ostream& err) : path_(path), file_(path, std::ios::trunc), err_(err) {}
+    // Never opened over a FIFO: that would wait for a reader, forever.
+    LogFile(const fs::path& path, std::ostream& err) : path_(path), err_(err) {
+        if (!Platform::IsFifo(path.string())) file_.open(path, std::ios::trunc);
+    }
     bool IsOpen() const { return file_.is_open(); }
     void Write(const std::string& line) {
         if (failed_) return;
@@ -226,7 +230,8 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
     // Declared before the engine, so what the engine logs while it shuts down is written too.
     LogFile logFile(dataDir / "log.txt", err);
     if (!logFile.IsOpen()) {
-        err << "plumvale: cannot write " << (dataDir / "log.txt").string() << '\n';
+        err << "plumvale: cannot write " << (dataDir / "log.txt").string()
+            << (Platform::IsFifo((dataDir / "log.txt").string()) ? ": it is a FIFO" : "") << '\n';
         return kExitUsage;
     }
     std::ifstream scriptFile;
@@ -252,6 +257,13 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         // Absolute, so the SDKs find it whatever the working folder is by then.
         const fs::path absolute = fs::absolute(options.sdkFile, ec);
         sdkFile = ec ? options.sdkFile : absolute.string();
+        // Refused here, as a missing one is when the options are read: a FIFO, a device or a huge
+        // file would leave the run waiting, filling memory, or on defaults with nothing said.
+        const auto read = Platform::Sdk::SdkConfig::ReadFile(sdkFile);
+        if (!read && read.status != Platform::FileReadStatus::Missing) {
+            err << "plumvale: cannot use the SDK file: " << read.problem << '\n';
+            return kExitUsage;
+        }
     }
 
     // One engine per start of the app; a restart closes it and makes the next on the same data

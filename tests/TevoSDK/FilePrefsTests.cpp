@@ -8,6 +8,7 @@
 #include "TevoSDK/FilePrefs.h"
 #include "platform/engine/Device.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using Tevo::FilePrefs;
 
@@ -54,6 +55,17 @@ TEST_F(FilePrefsTest, AKeyThatWouldLeaveTheFolderIsRefused) {
     // Dots inside a plain name are fine.
     EXPECT_TRUE(FilePrefs::SetString("v1.2..3", "x"));
     EXPECT_EQ(FilePrefs::GetString("v1.2..3", ""), "x");
+}
+
+TEST_F(FilePrefsTest, AValueFileThatIsNotASmallRegularFileGivesTheDefaultAndOneLine) {
+    for (const auto kind : {Testing::OddFile::Fifo, Testing::OddFile::DevZero, Testing::OddFile::IoError,
+                            Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        engine().log().Clear();
+        Testing::PutOddFile(dataDir() / "tv_k", kind);
+        EXPECT_EQ(FilePrefs::GetString("k", "default"), "default");
+        EXPECT_EQ(engine().log().Count((dataDir() / "tv_k").string()), 1u);
+    }
 }
 
 TEST_F(FilePrefsTest, FailuresGiveTheDefaultOrFalse) {

@@ -18,6 +18,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 
@@ -217,6 +218,46 @@ TEST_F(HostRun, AScriptThatIsAFolderIsRefused) {
     EXPECT_NE(err.str().find("cannot read the script " + options.script + ": it is a folder"), std::string::npos)
         << err.str();
     EXPECT_EQ(out.str().find("ok:"), std::string::npos) << out.str();
+}
+
+// As a missing SDK file is refused by the options: anything but a small regular file, named.
+TEST_F(HostRun, AnSdkFileThatIsNotASmallRegularFileIsRefused) {
+    const auto fifo = dir_.path() / "sdk.fifo";
+    Testing::PutOddFile(fifo, Testing::OddFile::Fifo);
+    const auto huge = dir_.path() / "huge.json";
+    Testing::PutOddFile(huge, Testing::OddFile::Huge);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {fifo.string(), fifo.string() + " is not a regular file"},
+        {huge.string(), huge.string() + " is larger than 16777216 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Host::Options options;
+        options.dataDir = (dir_.path() / "data").string();
+        options.sdkFile = c.path;
+        options.script = (dir_.path() / "quit.plv").string();
+        std::ofstream(options.script) << "quit\n";
+        std::ostringstream out, err;
+        EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitUsage);
+        EXPECT_EQ(err.str(), "plumvale: cannot use the SDK file: " + c.why + "\n");
+        EXPECT_EQ(out.str().find("ok:"), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(HostRun, ALogFileThatIsAFifoIsRefusedInsteadOfWaitedOn) {
+    Host::Options options;
+    options.dataDir = (dir_.path() / "data").string();
+    Testing::PutOddFile(dir_.path() / "data" / "log.txt", Testing::OddFile::Fifo);
+    options.script = (dir_.path() / "quit.plv").string();
+    std::ofstream(options.script) << "quit\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(Host::Run(options, RegisterProbeScenes, out, err), Host::kExitUsage);
+    EXPECT_EQ(err.str(), "plumvale: cannot write " + (dir_.path() / "data" / "log.txt").string() +
+                             ": it is a FIFO\n");
 }
 
 // Standard input replaced for one test: a descriptor of `path` opened with `flags`.

@@ -12,6 +12,7 @@
 #include "TevoSDK/TevoSDK.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Limits.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -253,9 +254,10 @@ void AdsManager::AddOnRewardShowDone(std::function<void()> listener) {
     if (auto self = Instance(); self && listener) self->onRewardShowDone_.push_back(std::move(listener));
 }
 
+// The counters stop at the top of int: a wrapped one would report a negative number of ads.
 void AdsManager::OnFullAdShowSuccess() {
-    const int inters = DataSdkManager::UserPropAdInterstitial() + 1;
-    const int total = DataSdkManager::UserPropAdTotal() + 1;
+    const int inters = Platform::SaturatingAdd(DataSdkManager::UserPropAdInterstitial(), 1);
+    const int total = Platform::SaturatingAdd(DataSdkManager::UserPropAdTotal(), 1);
     DataSdkManager::SetUserPropAdInterstitial(inters);
     DataSdkManager::SetUserPropAdTotal(total);
     AnalyticsManager::SetUserProperty(Keys::UserProperty::AdInterstitial, std::to_string(inters));
@@ -263,8 +265,8 @@ void AdsManager::OnFullAdShowSuccess() {
 }
 
 void AdsManager::OnRewardAdShowSuccess() {
-    const int reward = DataSdkManager::UserPropAdReward() + 1;
-    const int total = DataSdkManager::UserPropAdTotal() + 1;
+    const int reward = Platform::SaturatingAdd(DataSdkManager::UserPropAdReward(), 1);
+    const int total = Platform::SaturatingAdd(DataSdkManager::UserPropAdTotal(), 1);
     DataSdkManager::SetUserPropAdReward(reward);
     DataSdkManager::SetUserPropAdTotal(total);
     AnalyticsManager::SetUserProperty(Keys::UserProperty::AdReward, std::to_string(reward));

@@ -10,7 +10,8 @@
 namespace Tevo {
 
 struct FilePrefs {
-    // The whole content of the key's file; `defaultValue` when it is missing or cannot be read.
+    // The whole content of the key's file; `defaultValue` when it is missing or cannot be read
+    // (one error line when it is there but is not a regular file, is over 1 MiB or fails).
     static std::string GetString(std::string_view key, std::string defaultValue);
     // Creates the key's file if needed and replaces its content with `value`; true once written.
     static bool SetString(std::string_view key, std::string_view value);

@@ -2,10 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <curl/curl.h>
@@ -64,9 +68,38 @@ struct Shared {
     std::atomic<bool> abandoned{false};
 };
 
+struct Body {
+    std::string bytes;
+    bool cut = false;         // the answer passed kMaxBodyBytes and the transfer was stopped
+    long long announced = -1;  // the last Content-Length header seen, -1 for none
+};
+
+// Notes the Content-Length, for the line that refuses an answer announced over the cap.
+std::size_t Header(char* data, std::size_t size, std::size_t count, void* user) {
+    const std::size_t n = size * count;
+    constexpr std::string_view name = "content-length:";
+    const std::string_view line(data, n);
+    if (line.size() > name.size() &&
+        std::equal(name.begin(), name.end(), line.begin(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+        const std::string value(line.substr(name.size()));
+        char* end = nullptr;
+        const long long length = std::strtoll(value.c_str(), &end, 10);
+        static_cast<Body*>(user)->announced = end != value.c_str() && length >= 0 ? length : -1;
+    }
+    return n;
+}
+
+// Returning less than was given stops the transfer: a body past the cap is never kept.
 std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<Body*>(user);
+    const std::size_t n = size * count;
+    if (n > kMaxBodyBytes - body.bytes.size()) {
+        body.cut = true;
+        return 0;
+    }
+    body.bytes.append(data, n);
+    return n;
 }
 
 // A non-zero answer makes libcurl stop the transfer: the request was abandoned.
@@ -80,7 +113,7 @@ HttpAnswer Perform(Shared& shared, const std::string& url, double timeoutSeconds
     CURL* curl = api.init();
     if (!curl) return {HttpResult::ConnectionError, 0, {}, "Cannot start the HTTP client"};
     const long timeoutMs = std::max(1L, std::lround(timeoutSeconds * 1000.0));
-    std::string body;
+    Body body;
     char errors[CURL_ERROR_SIZE] = {};
     api.setopt(curl, CURLOPT_URL, url.c_str());
     // Only the web, redirects included: never file:, ftp: or anything else libcurl could read.
@@ -92,8 +125,12 @@ HttpAnswer Perform(Shared& shared, const std::string& url, double timeoutSeconds
     api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api.setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // An announced length over the cap is refused before any of the body comes.
+    api.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     api.setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
     api.setopt(curl, CURLOPT_WRITEDATA, &body);
+    api.setopt(curl, CURLOPT_HEADERFUNCTION, &Header);
+    api.setopt(curl, CURLOPT_HEADERDATA, &body);
     api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
     api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
     api.setopt(curl, CURLOPT_XFERINFODATA, &shared);
@@ -103,9 +140,16 @@ HttpAnswer Perform(Shared& shared, const std::string& url, double timeoutSeconds
     api.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     api.cleanup(curl);
 
+    if (body.cut || (code == CURLE_FILESIZE_EXCEEDED && !body.bytes.empty())) {
+        return {HttpResult::TooLarge, status, {}, CutOffError()};
+    }
+    if (code == CURLE_FILESIZE_EXCEEDED) {
+        return {HttpResult::TooLarge, status, {}, AnnouncedTooLargeError(body.announced)};
+    }
+
     const std::string message = errors[0] ? std::string(errors) : std::string(api.strerror(code));
     switch (code) {
-        case CURLE_OK: return detail::FromStatus(status, std::move(body));
+        case CURLE_OK: return detail::FromStatus(status, std::move(body.bytes));
         case CURLE_OPERATION_TIMEDOUT: return {HttpResult::TimedOut, 0, {}, "Request timeout"};
         case CURLE_UNSUPPORTED_PROTOCOL: return {HttpResult::Refused, 0, {}, message};
         default: return {HttpResult::ConnectionError, 0, {}, message};

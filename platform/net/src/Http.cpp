@@ -46,8 +46,19 @@ const char* ToString(HttpResult result) {
         case HttpResult::ProtocolError: return "ProtocolError";
         case HttpResult::TimedOut: return "TimedOut";
         case HttpResult::Refused: return "Refused";
+        case HttpResult::TooLarge: return "TooLarge";
     }
     return "InProgress";
+}
+
+std::string AnnouncedTooLargeError(long long length) {
+    const std::string announced = length >= 0 ? std::to_string(length) + " bytes" : "more";
+    return "Answer refused: it announces " + announced + ", over the limit of " + std::to_string(kMaxBodyBytes) +
+           " bytes";
+}
+
+std::string CutOffError() {
+    return "Answer cut off: its body passed the limit of " + std::to_string(kMaxBodyBytes) + " bytes";
 }
 
 bool IsWebAddress(std::string_view url) {
@@ -105,6 +116,8 @@ bool HttpRequest::IsDone() {
 void HttpRequest::Finish(HttpAnswer answer) {
     exchange_.reset();
     answer_ = std::move(answer);
+    // Whatever the transport, no longer body is handed on.
+    if (answer_.body.size() > kMaxBodyBytes) answer_ = {HttpResult::TooLarge, answer_.status, {}, CutOffError()};
     if (answer_.result == HttpResult::InProgress) answer_.result = HttpResult::ConnectionError;
 }
 

@@ -70,6 +70,10 @@ public:
             out = {HttpResult::ConnectionError, 0, {}, "Cannot connect to destination host"};
         } else if (!answer_) {
             out = detail::FromStatus(404, {});
+        } else if (answer_->body.size() > kMaxBodyBytes) {
+            // The whole answer is known here, as its Content-Length would be: refused unread.
+            const auto length = static_cast<long long>(answer_->body.size());
+            out = {HttpResult::TooLarge, answer_->status, {}, AnnouncedTooLargeError(length)};
         } else {
             out = detail::FromStatus(answer_->status, answer_->body);
         }

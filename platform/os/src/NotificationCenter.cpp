@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
+#include "platform/engine/Limits.h"
 #include "platform/sdk/Recorder.h"
 
 namespace Platform::Os {
@@ -16,6 +19,8 @@ namespace Platform::Os {
 namespace {
 
 constexpr const char* kBackend = "notifications";
+// Far more than the OS keeps for one app; a longer file is not one this program wrote.
+constexpr std::size_t kMaxStoreFileBytes = 4 * 1024 * 1024;
 
 struct State {
     bool hooked = false;
@@ -24,7 +29,17 @@ struct State {
     std::vector<ScheduledNotification> displayed;
     Event<const ScheduledNotification&> received;
     int lastAssignedId = 0;
+    bool writeFailureSaid = false;
 };
+
+// Once per run: every later write fails the same way, and the log file may be on the same full
+// disk, so the line also goes to the standard error stream.
+void SayWriteFailure(State& s, const std::string& line) {
+    if (s.writeFailureSaid) return;
+    s.writeFailureSaid = true;
+    Debug::LogError(line);
+    std::fprintf(stderr, "[error] %s\n", line.c_str());
+}
 
 void Record(std::string kind, std::string name, Sdk::RecordParams params = {}) {
     Sdk::Recorder::Get().Add(kBackend, std::move(kind), std::move(name), std::move(params));
@@ -69,20 +84,53 @@ nlohmann::json ToJson(const std::vector<ScheduledNotification>& list) {
     return out;
 }
 
+// A bad value in the file: what is wrong with it, for the one line that drops the file.
+struct BadValue : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A whole number from `low` to `high`; a fraction, or a number outside, is refused, never cut.
+std::int64_t Whole(const nlohmann::json& j, const char* key, std::int64_t low, std::int64_t high) {
+    const nlohmann::json& v = j.at(key);
+    bool fits = false;
+    std::int64_t value = 0;
+    if (v.is_number_integer() && v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        fits = high >= 0 && u <= static_cast<std::uint64_t>(high);
+        if (fits) value = static_cast<std::int64_t>(u);
+    } else if (v.is_number_integer()) {
+        value = v.get<std::int64_t>();
+        fits = value >= low && value <= high;
+    } else if (!v.is_number()) {
+        throw BadValue(std::string("\"") + key + "\" must be a whole number");
+    }
+    if (!fits) {
+        throw BadValue(std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                       std::to_string(high) + ", not " + v.dump());
+    }
+    return value;
+}
+
+int WholeInt(const nlohmann::json& j, const char* key) {
+    return static_cast<int>(Whole(j, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 std::vector<ScheduledNotification> FromJson(const nlohmann::json& list) {
+    if (!list.is_array()) throw BadValue("a list of notifications is not an array");
     std::vector<ScheduledNotification> out;
     for (const auto& j : list) {
         ScheduledNotification n;
-        n.id = j.at("id").get<int>();
+        n.id = WholeInt(j, "id");
         n.channel = j.at("channel").get<std::string>();
         n.notification.title = j.at("title").get<std::string>();
         n.notification.text = j.at("text").get<std::string>();
         n.notification.intentData = j.at("data").get<std::string>();
         n.notification.shouldAutoCancel = j.at("auto_cancel").get<bool>();
-        n.notification.fireTime = DateTime(j.at("fire_ticks").get<std::int64_t>(), DateTime::Kind::Local);
+        const std::int64_t ticks = Whole(j, "fire_ticks", 0, DateTime::MaxValue().Ticks());
+        n.notification.fireTime = DateTime(ticks, DateTime::Kind::Local);
         n.notification.smallIcon = j.at("small_icon").get<std::string>();
         n.notification.largeIcon = j.at("large_icon").get<std::string>();
-        if (j.contains("number")) n.notification.number = j.at("number").get<int>();
+        if (j.contains("number")) n.notification.number = WholeInt(j, "number");
         out.push_back(std::move(n));
     }
     return out;
@@ -90,22 +138,34 @@ std::vector<ScheduledNotification> FromJson(const nlohmann::json& list) {
 
 void Load(State& s) {
     const auto file = StoreFile();
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return;
-    std::ifstream in(file);
-    const auto j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (file.empty()) return;
+    const FileRead read = ReadSmallFile(file.string(), kMaxStoreFileBytes);
+    if (read.status == FileReadStatus::Missing) return;
+    if (!read) {
+        Debug::LogError("Notifications: " + read.problem + "; the OS holds no notifications");
+        return;
+    }
+    const auto j = JsonNestingWithin(read.bytes) ? nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false)
+                                                 : nlohmann::json(nlohmann::json::value_t::discarded);
+    std::string why;
     try {
+        if (j.is_discarded()) throw BadValue("not JSON");
         s.scheduled = FromJson(j.at("scheduled"));
         s.displayed = FromJson(j.at("displayed"));
-        s.lastAssignedId = j.at("last_assigned_id").get<int>();
+        s.lastAssignedId = WholeInt(j, "last_assigned_id");
+        return;
+    } catch (const BadValue& e) {
+        why = e.what();
     } catch (const nlohmann::json::exception&) {
-        s.scheduled.clear();
-        s.displayed.clear();
-        Debug::LogError("Notifications: " + file.string() + " cannot be read; the OS holds no notifications");
+        why = "a member is missing or of the wrong type";
     }
+    s.scheduled.clear();
+    s.displayed.clear();
+    s.lastAssignedId = 0;
+    Debug::LogError("Notifications: " + file.string() + " cannot be read (" + why + "); the OS holds no notifications");
 }
 
-void Save(const State& s) {
+void Save(State& s) {
     const auto file = StoreFile();
     if (file.empty()) return;
     std::error_code ec;
@@ -119,13 +179,13 @@ void Save(const State& s) {
         std::ofstream out(temporary, std::ios::trunc);
         if (out) out << j.dump() << '\n' << std::flush;
         if (!out) {
-            Debug::LogError("Notifications: cannot write " + file.string());
+            SayWriteFailure(s, "Notifications: cannot write " + file.string());
             std::filesystem::remove(temporary, ec);
             return;
         }
     }
     std::filesystem::rename(temporary, file, ec);
-    if (ec) Debug::LogError("Notifications: cannot write " + file.string() + ": " + ec.message());
+    if (ec) SayWriteFailure(s, "Notifications: cannot write " + file.string() + ": " + ec.message());
 }
 
 // Displays every scheduled notification whose time has come, in time order. `runningFrame` is

@@ -1,14 +1,46 @@
 #include "platform/os/NotificationFileStore.h"
 
+#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 
 namespace Platform::Os {
 
 namespace {
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no over-long forms, no surrogates,
+// nothing past U+10FFFF. The texts go on to the OS and to JSON writers, which refuse anything else.
+bool ValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+        if (b >= 0xC2 && b <= 0xDF) n = 2;
+        else if (b == 0xE0) n = 3, low = 0xA0;
+        else if (b >= 0xE1 && b <= 0xEC) n = 3;
+        else if (b == 0xED) n = 3, high = 0x9F;
+        else if (b >= 0xEE && b <= 0xEF) n = 3;
+        else if (b == 0xF0) n = 4, low = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) n = 4;
+        else if (b == 0xF4) n = 4, high = 0x8F;
+        else return false;
+        if (text.size() - i < n) return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high) return false;
+        for (std::size_t k = 2; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
 
 class Writer {
 public:
@@ -68,6 +100,10 @@ public:
         if (!Need(length, "a text length is past the end of the file")) return {};
         std::string text(bytes_.substr(pos_, length));
         pos_ += length;
+        if (!ValidUtf8(text)) {
+            Fail("a text is not valid UTF-8");
+            return {};
+        }
         return text;
     }
     void Fail(std::string problem) {
@@ -145,6 +181,15 @@ std::optional<std::vector<NotificationRecordPtr>> NotificationFileStore::Decode(
     return records;
 }
 
+// Once per file: every later write fails the same way, and the log file may be on the same full
+// disk, so the line also goes to the standard error stream.
+void NotificationFileStore::SayWriteFailure(const std::string& line) const {
+    if (writeFailureSaid_) return;
+    writeFailureSaid_ = true;
+    Debug::LogException(line);
+    std::fprintf(stderr, "[exception] %s\n", line.c_str());
+}
+
 void NotificationFileStore::Write(const std::vector<QueuedNotificationPtr>& entries) const {
     const std::string bytes = Encode(entries);
     std::filesystem::path temp = file_;
@@ -157,7 +202,7 @@ void NotificationFileStore::Write(const std::vector<QueuedNotificationPtr>& entr
             out.flush();
         }
         if (!out) {
-            Debug::LogException("NotificationFileStore: cannot write " + temp.string());
+            SayWriteFailure("NotificationFileStore: cannot write " + temp.string());
             out.close();
             std::filesystem::remove(temp, ec);
             return;
@@ -165,26 +210,20 @@ void NotificationFileStore::Write(const std::vector<QueuedNotificationPtr>& entr
     }
     std::filesystem::rename(temp, file_, ec);
     if (ec) {
-        Debug::LogException("NotificationFileStore: cannot replace " + file_.string() + ": " + ec.message());
+        SayWriteFailure("NotificationFileStore: cannot replace " + file_.string() + ": " + ec.message());
         std::filesystem::remove(temp, ec);
     }
 }
 
 std::optional<std::vector<NotificationRecordPtr>> NotificationFileStore::Read(const NotificationPlatform& platform) const {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return std::nullopt;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        Debug::LogException("NotificationFileStore: cannot read " + file_.string());
-        return std::nullopt;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Debug::LogException("NotificationFileStore: cannot read " + file_.string());
+    const FileRead file = ReadSmallFile(file_.string(), kMaxFileBytes);
+    if (file.status == FileReadStatus::Missing) return std::nullopt;
+    if (!file) {
+        Debug::LogException("NotificationFileStore: " + file.problem + "; nothing is restored from it");
         return std::nullopt;
     }
     std::string problem;
-    auto records = Decode(bytes, platform, &problem);
+    auto records = Decode(file.bytes, platform, &problem);
     if (!records) {
         Debug::LogException("NotificationFileStore: " + file_.filename().string() + " is damaged (" + problem +
                             "); nothing is restored from it");

@@ -27,9 +27,8 @@ void ApplyFile(std::map<std::string, PermissionAnswer, std::less<>>& answers) {
         return;
     }
     for (const auto& [name, value] : it->items()) {
-        if (value.is_boolean()) {
-            answers[name] = value.get<bool>() ? PermissionAnswer::Granted : PermissionAnswer::Denied;
-        } else if (value == "granted") {
+        // Only the three names: true or false would be a conversion, which the SDK file never makes.
+        if (value == "granted") {
             answers[name] = PermissionAnswer::Granted;
         } else if (value == "denied") {
             answers[name] = PermissionAnswer::Denied;

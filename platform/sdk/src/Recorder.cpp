@@ -40,7 +40,8 @@ Recorder::File& Recorder::FileOf(const std::string& folder, const std::string& b
     const auto path = std::filesystem::path(folder) / "backends" / (backend + ".jsonl");
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO in the file's place fails to open instead of waiting for a reader.
+    file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     return file;
 }
 

@@ -1,8 +1,7 @@
 #include "platform/sdk/SdkConfig.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Limits.h"
@@ -42,15 +41,18 @@ nlohmann::json ParseCutting(const std::string& text) {
 
 SdkConfig& SdkConfig::Get() { return Engine::Current().Static<SdkConfig>(); }
 
+FileRead SdkConfig::ReadFile(const std::string& path) { return ReadSmallFile(path, kMaxFileBytes); }
+
 void SdkConfig::Load() {
     loaded_ = true;
     if (file.empty()) return;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("SdkConfig: cannot read " + file + "; the simulated SDKs keep their defaults");
+    FileRead read = ReadFile(file);
+    if (!read) {
+        Debug::LogError("SdkConfig: cannot read the SDK file: " + read.problem +
+                        "; the simulated SDKs keep their defaults");
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = std::move(read.bytes);
     // Nesting is bounded before any tree is built: parsing, copying or writing a deep tree back
     // would recurse once per level.
     auto parsed = JsonNestingWithin(text) ? nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false)

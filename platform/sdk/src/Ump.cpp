@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "Simulation.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/sdk/Recorder.h"
 #include "platform/sdk/SdkConfig.h"
 
@@ -84,9 +86,15 @@ ConsentStatus& Status() {
         s.statusResolved = true;
         std::optional<ConsentStatus> stored;
         if (const auto file = StoreFile(); !file.empty()) {
-            std::ifstream in(file);
-            std::string name;
-            if (in >> name) stored = ParseConsentStatus(name).value_or(ConsentStatus::Unknown);
+            // One status name; anything longer is not a file this SDK wrote.
+            const FileRead read = ReadSmallFile(file.string(), 256);
+            if (read) {
+                std::istringstream in(read.bytes);
+                std::string name;
+                if (in >> name) stored = ParseConsentStatus(name).value_or(ConsentStatus::Unknown);
+            } else if (read.status != FileReadStatus::Missing) {
+                Debug::LogError("UMP: " + read.problem + "; the stored consent is taken as Unknown");
+            }
         }
         // As on a device, what the player answered holds at the next start: the scripted status
         // is the first start's, unless the behaviour asks for it at every start.
@@ -106,11 +114,23 @@ void Store(ConsentStatus status) {
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::trunc);
-    if (out) {
-        out << ToString(status) << '\n';
-    } else {
-        Debug::LogError("UMP: cannot write " + file.string());
+    // Written beside it and renamed over it: opening a FIFO in its place to write would wait for a
+    // reader, forever.
+    auto temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (out) out << ToString(status) << '\n' << std::flush;
+        if (!out) {
+            Debug::LogError("UMP: cannot write " + file.string());
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        Debug::LogError("UMP: cannot write " + file.string() + ": " + ec.message());
+        std::filesystem::remove(temporary, ec);
     }
 }
 

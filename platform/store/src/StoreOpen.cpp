@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "StoreSql.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 
 namespace Platform {
@@ -273,6 +274,12 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
 
+    // A FIFO or device would block or never end the reads below and SQLite's: damage, moved aside
+    // like any file that is not a store. (A folder fails to open and is left alone.)
+    std::error_code kindError;
+    if (!MissingOrRegularFile(file) && !std::filesystem::is_directory(file, kindError)) {
+        return damaged("not a regular file");
+    }
     // SQLite would open the WAL beside a file that is not a database, and delete it on close.
     if (!HasDatabaseHeader(file)) return damaged("file is not a database");
 

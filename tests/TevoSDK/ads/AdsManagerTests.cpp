@@ -427,4 +427,30 @@ TEST_F(Facade, ImpressionCountersAreStoredAndSentAsUserProperties) {
     EXPECT_EQ(DataSdkManager::UserPropAdTotal(), 3) << "the counters survive a restart";
 }
 
+TEST_F(Facade, ImpressionCountersStopAtTheTopOfInt) {
+    StartAds(AdNetwork::Admob, AdNetwork::Admob, /*autoInit=*/true);
+    Seconds(2);
+    ASSERT_TRUE(AnalyticsManager::IsInitialized());
+    constexpr int top = std::numeric_limits<int>::max();
+    DataSdkManager::SetUserPropAdInterstitial(top);
+    DataSdkManager::SetUserPropAdReward(top - 1);
+    DataSdkManager::SetUserPropAdTotal(top - 1);
+    const auto before = Received("firebase", "user_property").size();
+    AdsManager::OnFullAdShowSuccess();
+    AdsManager::OnRewardAdShowSuccess();
+    AdsManager::OnRewardAdShowSuccess();
+    EXPECT_EQ(DataSdkManager::UserPropAdInterstitial(), top);
+    EXPECT_EQ(DataSdkManager::UserPropAdReward(), top);
+    EXPECT_EQ(DataSdkManager::UserPropAdTotal(), top);
+    const std::string t = std::to_string(top);
+    Calls sent;
+    const auto props = Received("firebase", "user_property");
+    for (std::size_t i = before; i < props.size(); ++i) {
+        const auto value = Testing::Param(props[i], "value");
+        sent.push_back(props[i].name + "=" + (value ? Sdk::ToText(*value) : "?"));
+    }
+    EXPECT_EQ(sent, (Calls{"ad_interstitial=" + t, "ad_total=" + t, "ad_reward=" + t, "ad_total=" + t,
+                           "ad_reward=" + t, "ad_total=" + t}));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/os/NotificationCenter.h"
 #include "platform/sdk/Recorder.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Plumvale;
 using Platform::DateTime;
@@ -222,6 +223,52 @@ TEST_F(NotificationManagerTest, ADamagedStateFileStartsWithAnEmptyQueueAndOneLin
     auto m = Make();
     EXPECT_TRUE(m->PendingNotifications().empty());
     EXPECT_EQ(engine().log().Count("notifications.bin is damaged"), 1u);
+}
+
+// A state file in the way (a folder, a FIFO, a read that fails) loads nothing, and the start and
+// return steps still clear what the OS holds: nothing is delivered twice.
+TEST_F(NotificationManagerTest, AStateFileThatCannotBeReadLoadsNothingAndTheStepsStillRun) {
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::IoError}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        Restart();
+        NotificationCenter::CancelAllScheduledNotifications();
+        Testing::PutOddFile(dataDir() / "notifications.bin", kind);
+        Platform::Os::OsNotification held;
+        held.title = "from before";
+        held.fireTime = engine().WallNow().AddSeconds(3600);
+        NotificationCenter::SendNotification(held, "6h");
+        Ref<NotificationManager> m;
+        ASSERT_NO_THROW(m = Make());
+        EXPECT_TRUE(NotificationCenter::Scheduled().empty()) << "the start step cancelled what the OS held";
+        EXPECT_TRUE(m->PendingNotifications().empty());
+        EXPECT_EQ(engine().log().Count((dataDir() / "notifications.bin").string()), 1u);
+
+        m->ScheduleNotification(Record(m, Tomorrow(6)))->Reschedule = true;
+        LoseFocus();
+        ASSERT_EQ(NotificationCenter::Scheduled().size(), 1u);
+        Testing::PutOddFile(dataDir() / "notifications.bin", kind);
+        ASSERT_NO_THROW(Return());
+        EXPECT_TRUE(NotificationCenter::Scheduled().empty()) << "the return step cancelled all";
+    }
+}
+
+// A text that is not UTF-8 is damage found on reading, not a throw at the next focus loss: the
+// reminders of that trip still reach the OS and the file is written again.
+TEST_F(NotificationManagerTest, AStateFileTextThatIsNotUtf8IsRefusedOnReadAndTheNextTripWritesTheFile) {
+    const std::string bad = std::string("\x01\x01\x00\x00\x00\x00\x02\xc3\x28\x00\x00\x02\x36\x68\x00\x00", 16);
+    std::string ticks;
+    const auto at = static_cast<std::uint64_t>(Tomorrow(6).Ticks());
+    for (int i = 0; i < 8; ++i) ticks.push_back(static_cast<char>(at >> (8 * i)));
+    std::ofstream(dataDir() / "notifications.bin", std::ios::binary) << bad + ticks;
+    auto m = Make();
+    EXPECT_TRUE(m->PendingNotifications().empty());
+    EXPECT_EQ(engine().log().Count("notifications.bin is damaged (a text is not valid UTF-8)"), 1u);
+    m->ScheduleNotification(Record(m, Tomorrow(12), "noon"))->Reschedule = true;
+    ASSERT_NO_THROW(LoseFocus());
+    EXPECT_EQ(Handed(), std::vector<std::string>{"noon 1"});
+    const std::string file = StateFile();
+    ASSERT_GE(file.size(), 5u);
+    EXPECT_EQ(file.substr(0, 5), std::string("\x01\x01\x00\x00\x00", 5)) << "rewritten with this trip's one record";
 }
 
 TEST_F(NotificationManagerTest, ExpiredEntriesLeaveTheQueueEachFrameWithTheirEvent) {

@@ -139,12 +139,17 @@ TEST_F(OtherGameTest, AFailedDownloadLeavesTheTileHiddenWithOneLine) {
         {"https://cdn.example.com/never.png", "Request timeout, URL:https://cdn.example.com/never.png"},
         {"file:///data/data/com.plumvale.monster/shared_prefs/prefs.xml",
          "Refused: only http and https addresses are fetched, URL:file:///data/data/com.plumvale.monster/shared_prefs/prefs.xml"},
+        {"https://cdn.example.com/huge.png",
+         "Answer refused: it announces 5000000 bytes, over the limit of 4194304 bytes, "
+         "URL:https://cdn.example.com/huge.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);
         Restart();
         Net::SimulatedHttp().answers["https://cdn.example.com/page.html"] = {200, "<html></html>", 0.0, false};
         Net::SimulatedHttp().answers["https://cdn.example.com/never.png"] = {200, kPng, 0.0, true};
+        const std::string huge = kPng + std::string(5'000'000 - kPng.size(), '\0');
+        Net::SimulatedHttp().answers["https://cdn.example.com/huge.png"] = {200, huge, 0.0, false};
         Begin(OneGame(c.icon, "https://example.com/cake"));
         BuildTile();
         Seconds(Net::kImageTimeoutSeconds + 1);

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,6 +36,28 @@ protected:
             res.set_content("late", "text/plain");
         });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        // A body that never ends (chunked, no length): stops only once the client hangs up.
+        server_.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("image/png", [this](std::size_t, httplib::DataSink& sink) {
+                const std::string block(64 * 1024, 'x');
+                if (!sink.write(block.data(), block.size())) return false;
+                sent_ += block.size();
+                return sent_ < (64ull << 20);  // a bound for the test itself
+            });
+        });
+        // Announces 300 MB and would send them.
+        server_.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(300'000'000, "image/png",
+                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         const std::string block(std::min<std::size_t>(length, 64 * 1024), 'x');
+                                         if (!sink.write(block.data(), block.size())) return false;
+                                         sent_ += block.size();
+                                         return offset + block.size() < (64ull << 20);
+                                     });
+        });
+        server_.Get("/at-cap", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kMaxBodyBytes, 'x'), "application/octet-stream");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -62,6 +86,7 @@ protected:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<std::size_t> sent_{0};
 };
 
 TEST_F(CurlHttpTest, AnAnswerArrivesWithItsBytes) {
@@ -114,6 +139,31 @@ TEST_F(CurlHttpTest, ARedirectToALocalFileIsNotFollowed) {
     ASSERT_TRUE(Await(*request));
     EXPECT_EQ(request->Result(), HttpResult::Refused);
     EXPECT_TRUE(request->Body().empty());
+}
+
+TEST_F(CurlHttpTest, NoBodyIsKeptPastTheCap) {
+    const struct {
+        const char* path;
+        const char* error;
+        std::size_t mostSent;  // what the server got out before the client gave up
+    } cases[] = {
+        {"/huge", "Answer refused: it announces 300000000 bytes, over the limit of 4194304 bytes", 8u << 20},
+        {"/endless", "Answer cut off: its body passed the limit of 4194304 bytes", 16u << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        sent_ = 0;
+        auto request = HttpRequest::Get(Url(c.path), 10);
+        ASSERT_TRUE(Await(*request));
+        EXPECT_EQ(request->Result(), HttpResult::TooLarge);
+        EXPECT_EQ(request->Error(), c.error);
+        EXPECT_TRUE(request->Body().empty());
+        EXPECT_LT(sent_.load(), c.mostSent) << "the transfer stops at the cap";
+    }
+    auto whole = HttpRequest::Get(Url("/at-cap"), 10);
+    ASSERT_TRUE(Await(*whole));
+    EXPECT_EQ(whole->Result(), HttpResult::Success) << whole->Error();
+    EXPECT_EQ(whole->Body().size(), kMaxBodyBytes);
 }
 
 TEST_F(CurlHttpTest, AbandoningARequestDoesNotWaitForTheNetwork) {

@@ -68,6 +68,20 @@ TEST_F(SimulatedHttpTest, AnswersComeFromTheHttpSectionOfTheSdkFile) {
     }
 }
 
+TEST_F(SimulatedHttpTest, AnAnswerLongerThanTheCapIsRefusedWithoutItsBody) {
+    SimulatedHttp().answers["https://example.com/big.png"] = {200, std::string(kMaxBodyBytes + 1, 'x'), 0.0, false};
+    SimulatedHttp().answers["https://example.com/full.png"] = {200, std::string(kMaxBodyBytes, 'x'), 0.0, false};
+    auto big = HttpRequest::Get("https://example.com/big.png", 10);
+    ASSERT_TRUE(Await(*big));
+    EXPECT_EQ(big->Result(), HttpResult::TooLarge);
+    EXPECT_EQ(big->Error(), "Answer refused: it announces 4194305 bytes, over the limit of 4194304 bytes");
+    EXPECT_TRUE(big->Body().empty());
+    auto full = HttpRequest::Get("https://example.com/full.png", 10);
+    ASSERT_TRUE(Await(*full));
+    EXPECT_EQ(full->Result(), HttpResult::Success);
+    EXPECT_EQ(full->Body().size(), kMaxBodyBytes);
+}
+
 TEST_F(SimulatedHttpTest, AnAnswerArrivesAfterItsDelayInRealTime) {
     SimulatedHttp().answers["https://example.com/slow"] = {200, "late", 0.5, false};
     auto request = HttpRequest::Get("https://example.com/slow", 10);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/sdk/Recorder.h"
 #include "platform/sdk/SdkConfig.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 using namespace Platform::Os;
@@ -116,7 +118,80 @@ TEST_F(NotificationCenterTest, AnUnreadableOsFileIsOneLineAndTheOsHoldsNothing) 
     std::filesystem::create_directories(dataDir() / "sdk");
     std::ofstream(dataDir() / "sdk" / "notifications.json") << "{\"scheduled\": 3}";
     EXPECT_TRUE(NotificationCenter::Scheduled().empty());
-    EXPECT_EQ(engine().log().Count("cannot be read; the OS holds no notifications"), 1u);
+    EXPECT_EQ(engine().log().Count("notifications.json cannot be read (a list of notifications is not an array); the OS "
+                                   "holds no notifications"),
+              1u);
+}
+
+// A whole number that does not fit its field is refused, never converted (the conversion of
+// 1e10 or 1e300 to an int is undefined): the file is dropped with one line naming the value.
+TEST_F(NotificationCenterTest, AWholeNumberThatDoesNotFitItsFieldDropsTheOsFileWithOneLine) {
+    const auto file = dataDir() / "sdk" / "notifications.json";
+    const auto entry = [](const std::string& id, const std::string& ticks, const std::string& number) {
+        return R"({"id": )" + id + R"(, "channel": "6h", "title": "t", "text": "", "data": "", "auto_cancel": true,
+                  "fire_ticks": )" + ticks + R"(, "small_icon": "", "large_icon": "")" +
+               (number.empty() ? "" : R"(, "number": )" + number) + "}";
+    };
+    const auto document = [&](const std::string& scheduled, const std::string& last) {
+        return R"({"scheduled": [)" + scheduled + R"(], "displayed": [], "last_assigned_id": )" + last + "}";
+    };
+    const std::string ticks = std::to_string(engine().WallNow().AddSeconds(3600).Ticks());
+    const struct {
+        const char* name;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"id 1e10", document(entry("1e10", ticks, ""), "0"),
+         "\"id\" must be a whole number from -2147483648 to 2147483647, not 10000000000.0"},
+        {"id 2^64-1", document(entry("18446744073709551615", ticks, ""), "0"), "not 18446744073709551615"},
+        {"id 2^31", document(entry("2147483648", ticks, ""), "0"), "not 2147483648"},
+        {"id 1.5", document(entry("1.5", ticks, ""), "0"), "\"id\" must be a whole number from"},
+        {"id as text", document(entry("\"7\"", ticks, ""), "0"), "\"id\" must be a whole number"},
+        {"ticks -1", document(entry("1", "-1", ""), "0"), "\"fire_ticks\" must be a whole number from 0 to"},
+        {"ticks 1e300", document(entry("1", "1e300", ""), "0"), "\"fire_ticks\" must be a whole number from 0 to"},
+        {"number 1e10", document(entry("1", ticks, "1e10"), "0"), "\"number\" must be a whole number"},
+        {"last id 1.5", document("", "1.5"), "\"last_assigned_id\" must be a whole number"},
+    };
+    std::filesystem::create_directories(file.parent_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc) << c.text;
+        Restart();
+        EXPECT_TRUE(NotificationCenter::Scheduled().empty());
+        ASSERT_EQ(engine().log().Count("the OS holds no notifications"), 1u);
+        EXPECT_EQ(engine().log().Count(file.string() + " cannot be read ("), 1u);
+        EXPECT_EQ(engine().log().Count(c.problem), 1u) << engine().log().Lines().back().text;
+    }
+    std::ofstream(file, std::ios::trunc) << document(entry("2147483647", ticks, "-2147483648"), "2147483647");
+    Restart();
+    ASSERT_EQ(NotificationCenter::Scheduled().size(), 1u) << "the ends of the range fit";
+    EXPECT_EQ(NotificationCenter::Scheduled()[0].id, 2147483647);
+}
+
+TEST_F(NotificationCenterTest, AnOsFileThatIsNotASmallRegularFileIsOneLineAndTheOsHoldsNothing) {
+    const auto file = dataDir() / "sdk" / "notifications.json";
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::DevZero,
+                            Testing::OddFile::IoError, Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        Testing::PutOddFile(file, kind);
+        Restart();
+        EXPECT_TRUE(NotificationCenter::Scheduled().empty());
+        EXPECT_EQ(engine().log().Count(file.string()), 1u);
+        EXPECT_EQ(engine().log().Count("the OS holds no notifications"), 1u);
+    }
+}
+
+TEST_F(NotificationCenterTest, AnOsFileThatCannotBeWrittenIsSaidOnceInTheLogAndOnStderr) {
+    const auto file = dataDir() / "sdk" / "notifications.json";
+    // The temporary file cannot be made (a folder that is not empty stays in its place).
+    std::filesystem::create_directories(file.string() + ".tmp/inside");
+    ::testing::internal::CaptureStderr();
+    for (int id = 1; id <= 5; ++id) NotificationCenter::SendNotificationWithExplicitID(At(60), "6h", id);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine().log().Count("Notifications: cannot write " + file.string()), 1u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Notifications: cannot write " + file.string()), std::string::npos) << said;
+    EXPECT_EQ(NotificationCenter::Scheduled().size(), 5u) << "the OS still holds them for this run";
 }
 
 TEST_F(NotificationCenterTest, ThePlatformLinkSchedulesOnTheRecordsGroupAndStoresTheAssignedId) {
@@ -172,13 +247,19 @@ TEST_F(NotificationCenterTest, TheSdkFileSetsThePermissionAnswersAndABadAnswerIs
     std::ofstream(file) << R"({"notifications": {"permissions": {
         "android.permission.SCHEDULE_EXACT_ALARM": "denied",
         "android.permission.POST_NOTIFICATIONS": false,
-        "android.permission.CAMERA": "maybe"}}})";
+        "android.permission.CAMERA": "maybe",
+        "android.permission.RECORD_AUDIO": true}}})";
     Sdk::SdkConfig::Get().file = file.string();
     EXPECT_FALSE(Permission::HasUserAuthorizedPermission(kScheduleExactAlarm));
+    // A bool is refused, never taken as granted or denied: the default (ask) stays.
+    EXPECT_FALSE(Permission::HasUserAuthorizedPermission(kPostNotifications));
     Permission::RequestUserPermission(kPostNotifications);
-    EXPECT_FALSE(Permission::HasUserAuthorizedPermission(kPostNotifications)) << "a denied request stays denied";
+    EXPECT_TRUE(Permission::HasUserAuthorizedPermission(kPostNotifications)) << "asked, so granted";
     EXPECT_TRUE(Permission::HasUserAuthorizedPermission("android.permission.CAMERA"));
-    EXPECT_EQ(engine().log().Count("android.permission.CAMERA in the SDK file must be"), 1u);
+    for (const char* name : {"android.permission.CAMERA", "android.permission.POST_NOTIFICATIONS",
+                             "android.permission.RECORD_AUDIO"}) {
+        EXPECT_EQ(engine().log().Count(std::string(name) + " in the SDK file must be"), 1u) << name;
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/os/NotificationFileStore.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 using namespace Platform::Os;
@@ -165,6 +167,15 @@ TEST_F(FileStoreTest, ADamagedFileGivesNoListAndOneLine) {
         {"negative length", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}), "negative"},
         {"time before the calendar", Bytes({0x01, 0x01, 0x00, 0x00, 0x00}) + good.substr(0, 8) + Le64(-1),
          "outside the calendar"},
+        // The texts go on to the OS and to JSON writers, which throw on anything but UTF-8.
+        {"title not UTF-8", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xff, 0, 0, 0, 0, 0}) + Le64(0),
+         "not valid UTF-8"},
+        {"over-long form in the body", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xc0, 0xaf, 0, 0, 0, 0}) + Le64(0),
+         "not valid UTF-8"},
+        {"surrogate in the group", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0x03, 0xed, 0xa0, 0x80, 0, 0}) + Le64(0),
+         "not valid UTF-8"},
+        {"sequence cut in the data", Bytes({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x02, 0xe2, 0x82, 0}) + Le64(0),
+         "not valid UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +184,34 @@ TEST_F(FileStoreTest, ADamagedFileGivesNoListAndOneLine) {
         EXPECT_FALSE(store_.Read(platform_));
         ASSERT_EQ(ExceptionLines(), 1u);
         EXPECT_NE(engine().log().Lines().back().text.find(c.problem), std::string::npos)
+            << engine().log().Lines().back().text;
+    }
+}
+
+TEST_F(FileStoreTest, ValidUtf8OfEveryLengthIsReadBack) {
+    const std::string texts[] = {"caf\xc3\xa9", "\xe2\x82\xac 5", "\xf0\x9f\x8d\xb0", "\xef\xbf\xbd", "\xf4\x8f\xbf\xbf"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(Hex(text));
+        WriteFile(NotificationFileStore::Encode({Entry(1, text)}));
+        const auto records = store_.Read(platform_);
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), 1u);
+        EXPECT_EQ((*records)[0]->Title(), text);
+    }
+    EXPECT_EQ(ExceptionLines(), 0u);
+}
+
+// Whatever stands in the file's place, reading it neither waits nor fills the memory: one line
+// naming the file, and no list.
+TEST_F(FileStoreTest, AnythingButASmallRegularFileGivesNoListAndOneLineNamingIt) {
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::DevZero,
+                            Testing::OddFile::IoError, Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        engine().log().Clear();
+        Testing::PutOddFile(File(), kind);
+        EXPECT_FALSE(store_.Read(platform_));
+        ASSERT_EQ(ExceptionLines(), 1u);
+        EXPECT_NE(engine().log().Lines().back().text.find(File().string()), std::string::npos)
             << engine().log().Lines().back().text;
     }
 }
@@ -190,9 +229,15 @@ TEST_F(FileStoreTest, WritingReplacesTheFileWholeSoAReaderOfTheOldOneStillSeesAl
 
 TEST_F(FileStoreTest, AWriteThatCannotFinishLeavesThePreviousListAndOneLine) {
     store_.Write({Entry(1, "kept")});
-    std::filesystem::create_directory(File().string() + ".tmp");  // the temporary file cannot be made
-    store_.Write({Entry(2, "lost")});
+    // The temporary file cannot be made (a folder that is not empty stays in its place).
+    std::filesystem::create_directories(File().string() + ".tmp/inside");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) store_.Write({Entry(2, "lost")});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // Said once, and also on the error stream: the log file may be on the same full disk.
     EXPECT_EQ(ExceptionLines(), 1u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot write " + File().string() + ".tmp"), std::string::npos) << said;
     const auto read = store_.Read(platform_);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 1u);

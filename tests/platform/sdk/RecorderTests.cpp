@@ -13,6 +13,7 @@
 
 #include "platform/sdk/Recorder.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform::Sdk;
 
@@ -41,6 +42,13 @@ TEST_F(RecorderFile, AFullDiskIsReportedOnceAndTheRecordsStayInMemory) {
     std::ifstream other(dataDir() / "backends" / "appsflyer.jsonl");
     std::string line;
     EXPECT_TRUE(std::getline(other, line));
+}
+
+TEST_F(RecorderFile, AFifoInPlaceOfABackEndFileIsReportedOnceInsteadOfWaitedOn) {
+    Testing::PutOddFile(dataDir() / "backends" / "firebase.jsonl", Testing::OddFile::Fifo);
+    for (int i = 0; i < 2; ++i) Recorder::Get().Add("firebase", "event", "e" + std::to_string(i));
+    EXPECT_EQ(Recorder::Get().Records().size(), 2u);
+    EXPECT_EQ(engine().log().Count("Recorder: cannot write"), 1u);
 }
 
 // The line as the ordered JSON tree dumps it, the form the files have always had.

@@ -12,6 +12,7 @@
 #include "platform/sdk/SdkConfig.h"
 #include "platform/sdk/Ump.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 using namespace Platform::Sdk;
@@ -47,6 +48,23 @@ protected:
         return n;
     }
 };
+
+// --- the file itself ----------------------------------------------------------------------------
+
+TEST_F(SdkFile, AFileThatIsNotASmallRegularFileLeavesTheDefaultsWithOneLineNamingIt) {
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::DevZero,
+                            Testing::OddFile::IoError, Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        Restart();
+        const auto path = dataDir() / "sdk.json";
+        Testing::PutOddFile(path, kind);
+        SdkConfig::Get().file = path.string();
+        EXPECT_EQ(SdkConfig::Get().Section("firebase"), nullptr);
+        EXPECT_EQ(SdkConfig::Get().Section("ump"), nullptr);
+        EXPECT_EQ(ErrorLinesContaining("SdkConfig: cannot read the SDK file: " + path.string()), 1u);
+        EXPECT_EQ(ErrorLinesContaining("the simulated SDKs keep their defaults"), 1u);
+    }
+}
 
 // --- nesting ------------------------------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -6,6 +7,7 @@
 #include "platform/sdk/Recorder.h"
 #include "platform/sdk/Ump.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 using namespace Platform::Sdk;
@@ -63,6 +65,22 @@ TEST_F(UmpSim, InAConsentRegionTheFormShowsForItsTimeAndTheConsentIsKeptForTheNe
     Restart();
     EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
     EXPECT_TRUE(ConsentInformation::CanRequestAds());
+}
+
+TEST_F(UmpSim, AStoredConsentThatIsNotASmallRegularFileIsUnknownWithOneLine) {
+    const auto file = dataDir() / "sdk" / "ump_consent";
+    for (const auto kind : {Testing::OddFile::Folder, Testing::OddFile::Fifo, Testing::OddFile::DevZero,
+                            Testing::OddFile::IoError, Testing::OddFile::Huge}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        Testing::PutOddFile(file, kind);
+        Restart();
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+        EXPECT_EQ(engine().log().Count("UMP: " + file.string()), 1u);
+        if (kind == Testing::OddFile::Folder) continue;
+        // Storing the answer replaces the thing in the way, without waiting on a FIFO.
+        EXPECT_EQ(UpdateNow(), std::nullopt);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    }
 }
 
 TEST_F(UmpSim, AFormWaitingForTheUserClosesOnDismissAndAScriptedFormErrorKeepsConsentRequired) {

@@ -22,6 +22,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
 #include "support/EngineFixture.h"
+#include "support/OddFiles.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -277,6 +278,27 @@ TEST_P(StoreFile, AFolderInTheWayIsLeftAloneAndThisRunKeepsItsValuesInMemory) {
     EXPECT_EQ(Errors(), 1u);
     EXPECT_TRUE(LogContains(file().string() + " cannot be opened"));
     EXPECT_TRUE(fs::is_directory(file() / "inside"));
+}
+
+// A FIFO would leave the game waiting on its first read, /dev/zero reading forever: damage, moved
+// aside whole (the link or FIFO itself) for an empty store in its place.
+TEST_P(StoreFile, AFifoOrDeviceInTheWayIsMovedAsideAsDamageAndAnEmptyStoreWorks) {
+    for (const auto kind : {Testing::OddFile::Fifo, Testing::OddFile::DevZero}) {
+        SCOPED_TRACE(Testing::ToString(kind));
+        const fs::path aside = file().string() + ".damaged-1";
+        fs::remove(aside);
+        Testing::PutOddFile(file(), kind);
+        Restart();
+        EXPECT_EQ(store().getInt("k", 4), 4);
+        ASSERT_EQ(Errors(), 1u);
+        EXPECT_TRUE(LogContains("Store file " + file().string() + " cannot be read (not a regular file); moved it aside to " +
+                                aside.string()));
+        EXPECT_TRUE(fs::is_symlink(aside) || fs::is_fifo(aside));
+        EXPECT_TRUE(store().setInt("k", 5));
+        Restart();
+        EXPECT_EQ(store().getInt("k", 4), 5);
+        EXPECT_EQ(Errors(), 0u);
+    }
 }
 
 // A batch and copies made while the lock holds land together, each copy the row as it was found

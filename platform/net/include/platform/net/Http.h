@@ -9,9 +9,12 @@
 // Only http and https addresses are fetched: any other scheme (file:, ftp:, content:, ...) ends
 // the request at once with HttpResult::Refused, so no local file is ever read. Every request
 // ends: with its answer, an error, or HttpResult::TimedOut once `timeoutSeconds` of real time have
-// passed. The transport is chosen per engine; the simulated one (the default) answers from the
-// SDK file, so nothing leaves the machine unless the real one is set.
+// passed. No answer body is kept past kMaxBodyBytes: a longer one ends the request with
+// HttpResult::TooLarge, refused when its announced length is over the cap, else cut off there.
+// The transport is chosen per engine; the simulated one (the default) answers from the SDK file,
+// so nothing leaves the machine unless the real one is set.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,10 +28,18 @@ enum class HttpResult {
     ProtocolError,    // an answer with another status (404, 500, ...)
     TimedOut,
     Refused,          // not an http or https address
+    TooLarge,         // the body is longer than kMaxBodyBytes
 };
 const char* ToString(HttpResult result);
 
 inline constexpr double kDefaultTimeoutSeconds = 30.0;
+// The most bytes of an answer body a request keeps: icons and short texts, with room to spare.
+inline constexpr std::size_t kMaxBodyBytes = 4 * 1024 * 1024;
+
+// The error texts of an answer over kMaxBodyBytes: announced (Content-Length, -1 when unknown)
+// as longer and refused before its body, or cut off once its body passed the cap.
+std::string AnnouncedTooLargeError(long long length);
+std::string CutOffError();
 
 // True for an http:// or https:// address with a host (scheme in any case).
 bool IsWebAddress(std::string_view url);

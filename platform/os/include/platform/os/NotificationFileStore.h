@@ -8,9 +8,11 @@
 //   local wall clock).
 // Writing goes to a temporary file renamed over the old one, so a write cut short leaves the
 // previous list. Reading a damaged file (ends early, a length past the bytes left, an over-long
-// length, a negative count or length, a time outside the calendar) logs one exception line and
-// gives no list; nothing is sized by a count read from the file.
+// length, a negative count or length, a text that is not UTF-8, a time outside the calendar), one
+// that is not a regular file or is over kMaxFileBytes, or one that cannot be read logs one
+// exception line and gives no list; nothing is sized by a count read from the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,12 +27,14 @@ namespace Platform::Os {
 class NotificationFileStore {
 public:
     static constexpr std::uint8_t kVersion = 1;
+    // A day's reminders take a few hundred bytes; a longer file is not one this game wrote.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     explicit NotificationFileStore(std::filesystem::path file) : file_(std::move(file)) {}
     const std::filesystem::path& File() const { return file_; }
 
     // Every entry's record needs a delivery time (Android records always have one). An I/O error
-    // goes to the exception log and the old file stays.
+    // leaves the old file; the first is said in the exception log and on the standard error stream.
     void Write(const std::vector<QueuedNotificationPtr>& entries) const;
     // The stored records, each made by `platform`; none when there is no file or it cannot be read.
     std::optional<std::vector<NotificationRecordPtr>> Read(const NotificationPlatform& platform) const;
@@ -43,7 +47,10 @@ public:
                                                                     std::string* problem = nullptr);
 
 private:
+    void SayWriteFailure(const std::string& line) const;
+
     std::filesystem::path file_;
+    mutable bool writeFailureSaid_ = false;
 };
 
 }  // namespace Platform::Os

@@ -4,11 +4,13 @@
 // first time it is used in that engine, through an SdkSection. Without a file every SDK keeps its
 // offline defaults (everything succeeds quickly).
 //
-// Bad input never stops a run: a file that cannot be read or is not an object counts as absent;
+// Bad input never stops a run: a file that cannot be read, is not a regular file, is longer than
+// kMaxFileBytes or is not an object counts as absent (one error line naming the file);
 // any value nested deeper than Platform::kMaxJsonDepth is cut away while the file is parsed and
 // reported by the reader that meets it, so no deep tree is ever built, written or copied.
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -20,12 +22,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/FileRead.h"
+
 namespace Platform::Sdk {
+
+using Platform::FileRead;
 
 class SdkSection;
 
 struct SdkConfig {
+    // Room for a few icons in base64 beside the settings; a longer file is refused unread.
+    static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
     std::string file;
+
+    // The file's bytes when it is a regular file within kMaxFileBytes; else the reason, naming it.
+    static FileRead ReadFile(const std::string& path);
 
     // The current engine's configuration.
     static SdkConfig& Get();
