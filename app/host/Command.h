@@ -23,6 +23,7 @@ struct Command {
         Foreground,
         NetOff,
         NetOn,
+        LowMemory,  // the operating system's low-memory warning
         ExpectText,
         ExpectActive,
         ExpectInactive,
