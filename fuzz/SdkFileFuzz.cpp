@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Platform::Sdk::Ump::Simulation();
     (void)Platform::Os::PermissionSimulation();
     (void)Platform::Net::SimulatedHttp().Start("https://fuzz.example/a", 1.0);
+    Platform::Sdk::ApplyDeviceSection(engine.device());
     // What SdkSettings::Load does past the built-in settings.
     Tevo::SdkSettings settings = builtIn;
     if (const auto section = Platform::Sdk::SdkConfig::Get().Reader("settings", "TevoSdkSettings")) {

@@ -231,6 +231,11 @@ ParsedLine ParseLine(std::string_view raw) {
         else return Usage("net off|on");
         return done("net off|on");
     }
+    if (verb == "low") {
+        command.kind = Kind::LowMemory;
+        if (words.Next() != "memory") return Usage("low memory");
+        return done("low memory");
+    }
     if (verb == "dump") {
         command.kind = Kind::Dump;
         return done("dump");

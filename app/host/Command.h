@@ -23,6 +23,7 @@ struct Command {
         Foreground,
         NetOff,
         NetOn,
+        LowMemory,  // the operating system's low-memory warning
         ExpectText,
         // The image an object shows: a raw image's texture or an image's sprite (text "none": nothing).
         ExpectImage,

@@ -280,6 +280,7 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
             logFile.Write(std::string("[") + Platform::ToString(line.level) + "] " + OneLine(line.text));
         });
         if (!sdkFile.empty()) Platform::Sdk::SdkConfig::Get().file = sdkFile;
+        Platform::Sdk::ApplyDeviceSection(engine->device());
         if (options.realHttp) Platform::Net::Http::SetTransport(Platform::Net::MakeCurlTransport());
         engine->AddStageHook(Platform::Stage::EarlyUpdate, [&] {
             if (framesToFolderCheck-- > 0) return;

@@ -172,6 +172,10 @@ Result Session::Run(const Command& command) {
         case Kind::NetOn:
             engine.device().reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
             return {};
+        case Kind::LowMemory:
+            // The system warns an app in the background too.
+            engine.SignalLowMemory();
+            return {};
         case Kind::ExpectText: return FromCheck(ExpectText(command.object, command.text));
         case Kind::ExpectImage: return FromCheck(ExpectImage(command.object, command.text));
         case Kind::ExpectActive: return FromCheck(ExpectActive(command.object, true));

@@ -307,6 +307,15 @@ TEST_F(HostSession, NetSwitchesReachability) {
     EXPECT_EQ(engine().device().reachability, NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
+TEST_F(HostSession, LowMemoryWarnsTheAppOnScreenAndAway) {
+    int warnings = 0;
+    engine().device().lowMemory.AddListener([&] { ++warnings; });
+    ASSERT_EQ(Script("low memory\n").failures, 0);
+    EXPECT_EQ(warnings, 1);
+    ASSERT_EQ(Script("background\nlow memory\nforeground\n").failures, 0);
+    EXPECT_EQ(warnings, 2);
+}
+
 TEST_F(HostSession, PointerCommandsDragWhatIsUnderThePointer) {
     ASSERT_EQ(Script("pointer down 540 460\npointer move 540 520\npointer move 540 580\npointer up 540 580\n").failures, 0);
     EXPECT_EQ(journal_, (Testing::HostJournal{"pointer down", "drag 520", "drag 580", "pointer up"}));

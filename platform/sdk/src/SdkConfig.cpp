@@ -1,6 +1,7 @@
 #include "platform/sdk/SdkConfig.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -79,6 +80,12 @@ std::optional<SdkSection> SdkConfig::Reader(std::string_view name, std::string s
     const nlohmann::json* section = Section(name);
     if (!section) return std::nullopt;
     return SdkSection(*section, std::move(sdk));
+}
+
+void ApplyDeviceSection(DeviceState& device) {
+    const auto section = SdkConfig::Get().Reader("device", "Device");
+    if (!section) return;
+    section->Integer("system_memory_mb", device.systemMemoryMB, 1, std::numeric_limits<int>::max());
 }
 
 // --- SdkSection ---------------------------------------------------------------------------------

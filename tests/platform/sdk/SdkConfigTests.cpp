@@ -116,6 +116,14 @@ struct ValueCase {
 };
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.label; }
 
+// The device as the host starts it: 4096 MB, then the file's "device" section over it.
+int MemoryFromFile() {
+    DeviceState& device = Platform::Engine::Current().device();
+    device.systemMemoryMB = 4096;
+    ApplyDeviceSection(device);
+    return device.systemMemoryMB;
+}
+
 class SdkFileValues : public SdkFile, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SdkFileValues, ABadValueIsReportedInOneLineAndTheDefaultKept) {
@@ -171,6 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return Fb::Simulation().dependencySeconds == 0.1 && Fb::Simulation().remoteValues.empty(); }, nullptr},
         ValueCase{"form_never_answered", R"({"ump": {"form_seconds": -1, "update_answers_twice": true}})",
                   [] { return Ump::Simulation().formSeconds == -1.0 && Ump::Simulation().updateAnswersTwice; }, nullptr},
+        ValueCase{"memory_as_text", R"({"device": {"system_memory_mb": "2048"}})", [] { return MemoryFromFile() == 4096; },
+                  "Device: system_memory_mb in the SDK file must be a whole number from 1 to 2147483647; it is ignored"},
+        ValueCase{"memory_with_fraction", R"({"device": {"system_memory_mb": 2047.5}})", [] { return MemoryFromFile() == 4096; },
+                  "Device: system_memory_mb in the SDK file must be a whole number from 1 to 2147483647; it is ignored"},
+        ValueCase{"memory_zero", R"({"device": {"system_memory_mb": 0}})", [] { return MemoryFromFile() == 4096; },
+                  "Device: system_memory_mb in the SDK file must be a whole number from 1 to 2147483647; it is ignored"},
+        ValueCase{"memory_negative", R"({"device": {"system_memory_mb": -2048}})", [] { return MemoryFromFile() == 4096; },
+                  "Device: system_memory_mb in the SDK file must be a whole number from 1 to 2147483647; it is ignored"},
+        ValueCase{"memory_beyond_int", R"({"device": {"system_memory_mb": 2147483648}})",
+                  [] { return MemoryFromFile() == 4096; },
+                  "Device: system_memory_mb in the SDK file must be a whole number from 1 to 2147483647; it is ignored"},
+        ValueCase{"device_not_object", R"({"device": 2048})", [] { return MemoryFromFile() == 4096; },
+                  "SdkConfig: section \"device\" must be an object; it is ignored"},
+        ValueCase{"memory_low", R"({"device": {"system_memory_mb": 2048}})", [] { return MemoryFromFile() == 2048; }, nullptr},
+        ValueCase{"memory_smallest", R"({"device": {"system_memory_mb": 1}})", [] { return MemoryFromFile() == 1; }, nullptr},
+        ValueCase{"memory_largest", R"({"device": {"system_memory_mb": 2147483647}})",
+                  [] { return MemoryFromFile() == 2147483647; }, nullptr},
+        ValueCase{"memory_null", R"({"device": {"system_memory_mb": null}})", [] { return MemoryFromFile() == 4096; }, nullptr},
         ValueCase{"error_code_in_range", R"({"ump": {"update_error": {"code": -2147483648, "message": "m"}}})",
                   [] { return Ump::Simulation().updateError && Ump::Simulation().updateError->errorCode == -2147483648; },
                   nullptr}),

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Device.h"
 #include "platform/engine/FileRead.h"
 
 namespace Platform::Sdk {
@@ -53,6 +54,10 @@ private:
     bool loaded_ = false;
     nlohmann::json document_ = nlohmann::json::object();
 };
+
+// The file's "device" section over the simulated device (`system_memory_mb`); the host applies it
+// to each engine before the game starts, so what the game reads of the device is set by then.
+void ApplyDeviceSection(DeviceState& device);
 
 // Typed, validating reads of one object of the SDK file. Every getter leaves `out` unchanged when
 // the member is absent or null, and answers false only when the member was there but bad: then it
