@@ -155,7 +155,7 @@ void GameManager::SaveMainData() const {
         return;
     }
     // Written straight to text: building the tree first costs most of a large collection's save.
-    if (auto text = ToJsonText(*record)) {
+    if (auto text = collectionText_.Write(*record)) {
         SaveFile::SetJsonText(kSaveMainGameDataKey, std::move(*text));
     } else {
         SaveFile::SetJson(kSaveMainGameDataKey, ToJson(*record));  // refuses the bad name, one line

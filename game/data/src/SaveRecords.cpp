@@ -156,42 +156,124 @@ bool AppendString(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> ToJsonText(const MainGameSaveData& record) {
-    std::string out;
-    out.reserve(64 + record.listCharacterSave.size() * 96);
+namespace {
+
+// A room's text up to its first look: {"baseCharacterID":...,"listItemCharacterTransfer":[
+bool AppendRoomHead(std::string& out, const CharacterSaveInfo& room) {
+    // Keys in the order the tree's writer sorts them.
+    out += R"({"baseCharacterID":)";
+    const bool ok = AppendString(out, room.baseCharacterID);
+    out += room.isNative ? R"(,"isNative":true)" : R"(,"isNative":false)";
+    out += R"(,"listItemCharacterTransfer":[)";
+    return ok;
+}
+
+bool AppendLook(std::string& out, const ItemCharacterData& look) {
     bool ok = true;
     const auto field = [&](const char* name, const std::string& value) {
         out += name;
         ok = AppendString(out, value) && ok;
     };
-    // Keys in the order the tree's writer sorts them.
-    out += R"({"listCharacterSave":[)";
+    field(R"({"accSkinId":)", look.accSkinId);
+    field(R"(,"bodySkinId":)", look.bodySkinId);
+    out += look.canClaimData ? R"(,"canClaimData":true)" : R"(,"canClaimData":false)";
+    field(R"(,"eyeSkinId":)", look.eyeSkinId);
+    field(R"(,"headOnlySkinId":)", look.headOnlySkinId);
+    field(R"(,"headSkinId":)", look.headSkinId);
+    field(R"(,"mouthSkinId":)", look.mouthSkinId);
+    out += '}';
+    return ok;
+}
+
+constexpr std::string_view kRecordHead = R"({"listCharacterSave":[)";
+constexpr std::string_view kListEnd = "]}";
+
+bool SameFields(const ItemCharacterData& a, const ItemCharacterData& b) {
+    return a.canClaimData == b.canClaimData && a.bodySkinId == b.bodySkinId && a.eyeSkinId == b.eyeSkinId &&
+           a.mouthSkinId == b.mouthSkinId && a.headSkinId == b.headSkinId && a.accSkinId == b.accSkinId &&
+           a.headOnlySkinId == b.headOnlySkinId;
+}
+
+}  // namespace
+
+std::optional<std::string> ToJsonText(const MainGameSaveData& record) {
+    std::string out;
+    out.reserve(64 + record.listCharacterSave.size() * 96);
+    bool ok = true;
+    out += kRecordHead;
     bool firstRoom = true;
     for (const auto& room : record.listCharacterSave) {
         if (!room) continue;
         if (!firstRoom) out += ',';
         firstRoom = false;
-        field(R"({"baseCharacterID":)", room->baseCharacterID);
-        out += room->isNative ? R"(,"isNative":true)" : R"(,"isNative":false)";
-        out += R"(,"listItemCharacterTransfer":[)";
+        ok = AppendRoomHead(out, *room) && ok;
         bool firstLook = true;
         for (const auto& look : room->listItemCharacterTransfer) {
             if (!look) continue;
             if (!firstLook) out += ',';
             firstLook = false;
-            field(R"({"accSkinId":)", look->accSkinId);
-            field(R"(,"bodySkinId":)", look->bodySkinId);
-            out += look->canClaimData ? R"(,"canClaimData":true)" : R"(,"canClaimData":false)";
-            field(R"(,"eyeSkinId":)", look->eyeSkinId);
-            field(R"(,"headOnlySkinId":)", look->headOnlySkinId);
-            field(R"(,"headSkinId":)", look->headSkinId);
-            field(R"(,"mouthSkinId":)", look->mouthSkinId);
-            out += '}';
+            ok = AppendLook(out, *look) && ok;
         }
-        out += "]}";
+        out += kListEnd;
     }
-    out += "]}";
+    out += kListEnd;
     if (!ok) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> CollectionTextWriter::Write(const MainGameSaveData& record) {
+    const auto& rooms = record.listCharacterSave;
+    rooms_.resize(rooms.size());
+    bool ok = true;
+    std::size_t size = kRecordHead.size() + kListEnd.size() + rooms.size();
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        if (!rooms[r]) continue;
+        const CharacterSaveInfo& room = *rooms[r];
+        KeptRoom& kept = rooms_[r];
+        if (!kept.written || kept.baseCharacterID != room.baseCharacterID || kept.isNative != room.isNative) {
+            kept.head.clear();
+            kept.written = AppendRoomHead(kept.head, room);
+            kept.baseCharacterID = room.baseCharacterID;
+            kept.isNative = room.isNative;
+        }
+        ok = kept.written && ok;
+        size += kept.head.size() + kListEnd.size();
+        const auto& looks = room.listItemCharacterTransfer;
+        kept.looks.resize(looks.size());
+        for (std::size_t l = 0; l < looks.size(); ++l) {
+            if (!looks[l]) continue;
+            KeptLook& k = kept.looks[l];
+            if (!k.written || !SameFields(k.fields, *looks[l])) {
+                k.text.clear();
+                k.written = AppendLook(k.text, *looks[l]);
+                k.fields = *looks[l];
+            }
+            ok = k.written && ok;
+            size += k.text.size() + 1;
+        }
+    }
+    if (!ok) return std::nullopt;
+    std::string out;
+    out.reserve(size);
+    out += kRecordHead;
+    bool firstRoom = true;
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        if (!rooms[r]) continue;
+        if (!firstRoom) out += ',';
+        firstRoom = false;
+        const KeptRoom& kept = rooms_[r];
+        out += kept.head;
+        bool firstLook = true;
+        const auto& looks = rooms[r]->listItemCharacterTransfer;
+        for (std::size_t l = 0; l < looks.size(); ++l) {
+            if (!looks[l]) continue;
+            if (!firstLook) out += ',';
+            firstLook = false;
+            out += kept.looks[l].text;
+        }
+        out += kListEnd;
+    }
+    out += kListEnd;
     return out;
 }
 

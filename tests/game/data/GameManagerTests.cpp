@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -138,6 +139,35 @@ TEST_F(GameManagerTest, TheCollectionReachesTheFileOnlyAtSaveAndSurvivesARestart
     EXPECT_EQ(stored.headOnlySkinId, "head/head_2");
     EXPECT_EQ(stored.mouthSkinId, "");
     EXPECT_TRUE(stored.canClaimData);
+}
+
+// Saves keep the text of looks saved before; what is stored must still be the whole record as it
+// stands, also after a claim, a change made from outside and a reload.
+TEST_F(GameManagerTest, EachSaveStoresTheWholeRecordAsItStands) {
+    auto manager = MakeManager();
+    const auto stored = [] {
+        const auto value = SaveFile::GetValue("SaveMainGameData");
+        const auto* json = value ? std::get_if<Platform::KeyValueStore::Json>(&*value) : nullptr;
+        return json ? json->text : std::string("(no JSON stored)");
+    };
+    std::vector<std::shared_ptr<ItemCharacterData>> looks;
+    for (int i = 0; i < 12; ++i) {
+        looks.push_back(Look("body/body_" + std::to_string(i % 4)));
+        manager->AddNewCharacter(std::to_string(i % 3), looks.back());
+        manager->SaveMainData();
+        ASSERT_EQ(stored(), *ToJsonText(*Live())) << "after look " << i;
+    }
+    manager->UpdateCharacterTransform("1", looks[4]);
+    EXPECT_EQ(stored(), *ToJsonText(*Live())) << "after a claim";
+    looks[7]->mouthSkinId = "mouth/m_2";
+    Live()->listCharacterSave[2]->listItemCharacterTransfer.erase(Live()->listCharacterSave[2]->listItemCharacterTransfer.begin());
+    manager->SaveMainData();
+    EXPECT_EQ(stored(), *ToJsonText(*Live())) << "after a change from outside and a removal";
+
+    const std::string before = stored();
+    manager = RestartAndMake();
+    manager->SaveMainData();
+    EXPECT_EQ(stored(), before) << "a reloaded record is stored as it was";
 }
 
 // --- shared rooms and identity --------------------------------------------------------------------
@@ -609,5 +639,62 @@ TEST(CollectionText, ANameThatIsNotUtf8IsRefusedAsTheTreeRefusesIt) {
         const MainGameSaveData record{{std::make_shared<CharacterSaveInfo>(CharacterSaveInfo{bad, false, {}})}};
         EXPECT_FALSE(ToJsonText(record)) << bad;
         EXPECT_THROW((void)ToJson(record).dump(), nlohmann::json::exception) << bad;
+    }
+}
+
+// The writer keeps each look's text between saves; whatever happens to the record in between,
+// its text must be the one written from scratch.
+TEST(CollectionText, TheKeptTextIsAlwaysTheTextWrittenAfresh) {
+    MainGameSaveData record;
+    CollectionTextWriter writer;
+    auto room = [&](std::size_t i) -> CharacterSaveInfo& { return *record.listCharacterSave.at(i); };
+    auto addRoom = [&](std::string id) {
+        record.listCharacterSave.push_back(std::make_shared<CharacterSaveInfo>(CharacterSaveInfo{std::move(id), false, {}}));
+    };
+    struct Step { const char* what; std::function<void()> change; };
+    const Step steps[] = {
+        {"nothing yet", [] {}},
+        {"a room", [&] { addRoom("2"); }},
+        {"a look", [&] { room(0).listItemCharacterTransfer.push_back(LookOf("body/body_2", true)); }},
+        {"a second look", [&] { room(0).listItemCharacterTransfer.push_back(LookOf("body/body_3", true)); }},
+        {"a second room", [&] { addRoom("7"); room(1).listItemCharacterTransfer.push_back(LookOf("body/body_7", true)); }},
+        {"a gift claimed", [&] { room(0).listItemCharacterTransfer[0]->canClaimData = false; }},
+        {"a name changed in place", [&] { room(0).listItemCharacterTransfer[1]->headSkinId = "head/hat_\"1\""; }},
+        {"each other field", [&] {
+             auto& l = *room(1).listItemCharacterTransfer[0];
+             l.accSkinId = "a", l.eyeSkinId = "e", l.mouthSkinId = "m", l.headOnlySkinId = "h";
+         }},
+        {"a look taken out of the middle", [&] {
+             auto& looks = room(0).listItemCharacterTransfer;
+             looks.erase(looks.begin());
+         }},
+        {"a look put in front", [&] {
+             auto& looks = room(0).listItemCharacterTransfer;
+             looks.insert(looks.begin(), LookOf("body/front", false));
+         }},
+        {"a look replaced by another object", [&] { room(0).listItemCharacterTransfer[1] = LookOf("body/other", true); }},
+        {"an empty look", [&] { room(0).listItemCharacterTransfer.push_back(std::make_shared<ItemCharacterData>()); }},
+        {"empty entries", [&] {
+             room(0).listItemCharacterTransfer.insert(room(0).listItemCharacterTransfer.begin() + 1, nullptr);
+             record.listCharacterSave.insert(record.listCharacterSave.begin(), nullptr);
+         }},
+        {"the empty entries gone", [&] {
+             record.listCharacterSave.erase(record.listCharacterSave.begin());
+             room(0).listItemCharacterTransfer.erase(room(0).listItemCharacterTransfer.begin() + 1);
+         }},
+        {"a room renamed and made native", [&] { room(1).baseCharacterID = "8\n", room(1).isNative = true; }},
+        {"a name that is not UTF-8", [&] { room(1).listItemCharacterTransfer[0]->bodySkinId = "\xff"; }},
+        {"that name mended", [&] { room(1).listItemCharacterTransfer[0]->bodySkinId = "body/é"; }},
+        {"a room id that is not UTF-8", [&] { room(0).baseCharacterID = "\xc3"; }},
+        {"that id mended", [&] { room(0).baseCharacterID = "2"; }},
+        {"the first room taken out", [&] { record.listCharacterSave.erase(record.listCharacterSave.begin()); }},
+        {"every room gone", [&] { record.listCharacterSave.clear(); }},
+        {"a new room after that", [&] { addRoom("2"); room(0).listItemCharacterTransfer.push_back(LookOf("body/body_2", true)); }},
+        {"the record swapped for a stored one", [&] { record = ReadCollection(ToJson(record)).record; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(writer.Write(record), ToJsonText(record)) << step.what;
+        EXPECT_EQ(writer.Write(record), ToJsonText(record)) << step.what << ", written twice";
     }
 }

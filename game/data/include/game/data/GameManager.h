@@ -112,6 +112,8 @@ private:
     bool gameCompleted_ = false;
     bool isCanShowRating_ = false;
     Platform::Ref<PopupRateBase> popupRate_;
+    // Keeps the text of the looks saved before: a save then writes only the new or changed ones.
+    mutable CollectionTextWriter collectionText_;
 };
 
 }  // namespace Plumvale

@@ -73,6 +73,30 @@ nlohmann::json ToJson(const MainGameSaveData& record);
 // UTF-8, which the tree's writer refuses too.
 std::optional<std::string> ToJsonText(const MainGameSaveData& record);
 
+// Writes the text ToJsonText gives, again and again for one live record: each room's and look's
+// text is kept with the fields it was written from, so a save writes anew only what was added or
+// changed since the last one. The looks are shared and changed from outside, so every one is
+// compared with what it was, never trusted unchanged.
+class CollectionTextWriter {
+public:
+    std::optional<std::string> Write(const MainGameSaveData& record);
+
+private:
+    struct KeptLook {
+        bool written = false;  // false: nothing kept (never written, or its names were not UTF-8)
+        ItemCharacterData fields;
+        std::string text;
+    };
+    struct KeptRoom {
+        bool written = false;
+        std::string baseCharacterID;
+        bool isNative = false;
+        std::string head;
+        std::vector<KeptLook> looks;  // by place in the room's list
+    };
+    std::vector<KeptRoom> rooms_;  // by place in the record's list
+};
+
 struct CollectionReadResult {
     MainGameSaveData record;
     // Rooms and looks that could not be read and were left out; 0 when the data was sound.
