@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -77,6 +80,9 @@ class RealHttpScript : public ::testing::Test {
 protected:
     void SetUp() override {
         server_.Get("/icon", [](const httplib::Request&, httplib::Response& res) { res.set_content("icon", "text/plain"); });
+        server_.Get("/cake.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("\x89PNG\r\n\x1a\n", 8) + "cake", "image/png");
+        });
         server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(800));
             res.set_content("late", "text/plain");
@@ -156,6 +162,29 @@ TEST_F(RealHttpScript, EachRequestGetsTheAnswerThatComesWithinItsTimeOut) {
         const Outcome outcome = Run(script);
         EXPECT_EQ(outcome.status, Host::kExitOk) << outcome.out;
     }
+}
+
+// The game itself: the home tile's icon comes from the loopback server at once, while the
+// script runs the loading screen and home far past the download's time-out.
+TEST_F(RealHttpScript, TheGameShowsAPromotedGameWithItsRealIcon) {
+    const auto sdk = dir_.path() / "sdk.json";
+    const std::string list = R"([{"name": "Cake Rush", "image_url": ")" + Url("/cake.png") +
+                             R"(", "link": "https://play.google.com/store/apps/details?id=com.example.cake"}])";
+    nlohmann::json config;
+    config["firebase"]["remote_config"]["values"]["other_games"] = list;
+    std::ofstream(sdk) << config.dump();
+    const auto script = dir_.path() / "game.plv";
+    std::ofstream(script) << "wait 6\ntap BtnAgeNext\ntap BtnSubmit\nwait 50\n"
+                             "expect active TileOtherGame\nexpect text TxtOtherGame Cake Rush\n";
+    const auto out = dir_.path() / "out.txt";
+    const std::string command = std::string(PLUMVALE_PROGRAM) + " --http real --clock '2026-03-01 10:00:00' --data '" +
+                                (dir_.path() / "game-data").string() + "' --sdk '" + sdk.string() + "' --script '" +
+                                script.string() + "' > '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(status, 0) << text.str();
 }
 
 }  // namespace
