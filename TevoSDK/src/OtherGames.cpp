@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -31,9 +32,12 @@ std::vector<GameInfo> ParseGames(const std::string& text) {
     for (const auto& item : parsed) {
         if (!item.is_object()) throw std::runtime_error("cf_other_games holds an element that is not an object");
         GameInfo game;
-        game.name = item.value("name", std::string());
-        game.image_url = item.value("image_url", std::string());
-        game.link = item.value("link", std::string());
+        for (auto [key, field] : {std::pair{"name", &game.name}, std::pair{"image_url", &game.image_url},
+                                  std::pair{"link", &game.link}}) {
+            // A null member reads as a missing one, as the home tile reads its own list.
+            const auto it = item.find(key);
+            if (it != item.end() && !it->is_null()) *field = it->get<std::string>();
+        }
         games.push_back(std::move(game));
     }
     return games;
@@ -91,6 +95,11 @@ Routine OtherGames::InitRoutine(Ref<OtherGames> self) {
             }
             self->_gamesList[i].texture = icon->texture;
             self->downloaded_.push_back(icon->texture);
+            // The rotation showed this game before its icon came: show the icon now, or a
+            // one-game list would never show it.
+            if (static_cast<int>(i) == self->_currentGameIndex && self->gameIcon) {
+                self->gameIcon->textureObject = icon->texture;
+            }
         }
     } catch (const std::exception& e) {
         TevoLogger::LogError(std::string("OtherGames: Init failed, details: ") + e.what());

@@ -117,6 +117,7 @@ std::string SecondsRange() {
 bool Command::IsExpectation() const {
     switch (kind) {
         case Kind::ExpectText:
+        case Kind::ExpectImage:
         case Kind::ExpectActive:
         case Kind::ExpectInactive:
         case Kind::ExpectLog:
@@ -268,6 +269,17 @@ ParsedLine ParseLine(std::string_view raw) {
             command.text = words.Rest();
             return ParsedLine{std::move(command), {}};
         }
+        if (what == "image") {
+            command.kind = Kind::ExpectImage;
+            auto object = words.Next();
+            auto name = words.Next();
+            if (!object || object->empty() || !name || name->empty() || !words.Empty()) {
+                return Usage("expect image OBJECT NAME|none");
+            }
+            command.object = std::move(*object);
+            command.text = std::move(*name);
+            return ParsedLine{std::move(command), {}};
+        }
         if (what == "active" || what == "inactive") {
             command.kind = what == "active" ? Kind::ExpectActive : Kind::ExpectInactive;
             const char* form = what == "active" ? "expect active OBJECT" : "expect inactive OBJECT";
@@ -334,7 +346,7 @@ ParsedLine ParseLine(std::string_view raw) {
             }
             return done(form);
         }
-        return Usage("expect text|active|inactive|log|event|record|count|no event|music ...");
+        return Usage("expect text|image|active|inactive|log|event|record|count|no event|music ...");
     }
     return Error("unknown command \"" + verb + "\"");
 }

@@ -24,6 +24,8 @@ struct Command {
         NetOff,
         NetOn,
         ExpectText,
+        // The image an object shows: a raw image's texture or an image's sprite (text "none": nothing).
+        ExpectImage,
         ExpectActive,
         ExpectInactive,
         ExpectLog,
@@ -45,8 +47,8 @@ struct Command {
 
     Kind kind = Kind::Dump;
     std::string line;        // the command as written, comment and outer blanks removed
-    std::string object;      // tap, expect text / active / inactive; pointer at an object's centre
-    std::string text;        // expect text, expect log; the record's name for expect event / record;
+    std::string object;      // tap, expect text / image / active / inactive; pointer at an object's centre
+    std::string text;        // expect text / image, expect log; the record's name for expect event / record;
                              // the clip for expect music (empty: nothing plays)
     std::string backend;     // expect record / count (empty: any back end); if: the SDK file's section
     std::string recordKind;  // expect record / count: "event", "revenue", "user_property", ...; if: the key

@@ -47,6 +47,21 @@ Check ExpectText(std::string_view object, std::string_view text) {
     return {};
 }
 
+Check ExpectImage(std::string_view object, std::string_view name) {
+    const Lookup found = FindObject(object);
+    if (!found) return {false, found.error};
+    std::string shown;
+    if (const auto raw = found.object->GetComponent<Platform::RawImage>()) {
+        shown = raw->textureObject ? raw->textureObject->name() : raw->texture;
+    } else if (const auto image = found.object->GetComponent<Platform::Image>()) {
+        shown = image->sprite;
+    } else {
+        return {false, PathOf(*found.object) + " has no image"};
+    }
+    if (shown == (name == "none" ? std::string_view() : name)) return {};
+    return {false, shown.empty() ? std::string("it shows none") : "it shows " + Quoted(shown)};
+}
+
 Check ExpectActive(std::string_view object, bool active) {
     const Lookup found = FindObject(object);
     if (!found) return {false, found.error};

@@ -17,6 +17,9 @@ struct Check {
 
 // The object's Text shows exactly `text`.
 Check ExpectText(std::string_view object, std::string_view text);
+// The object shows the image `name`: its raw image's texture (a downloaded one is named by its
+// address) or its image's sprite; "none": it shows none.
+Check ExpectImage(std::string_view object, std::string_view name);
 // The object is active in the hierarchy (or, with `active` false, it exists and is not).
 Check ExpectActive(std::string_view object, bool active);
 // Some line of the engine's log contains `fragment`.

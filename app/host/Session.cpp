@@ -173,6 +173,7 @@ Result Session::Run(const Command& command) {
             engine.device().reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
             return {};
         case Kind::ExpectText: return FromCheck(ExpectText(command.object, command.text));
+        case Kind::ExpectImage: return FromCheck(ExpectImage(command.object, command.text));
         case Kind::ExpectActive: return FromCheck(ExpectActive(command.object, true));
         case Kind::ExpectInactive: return FromCheck(ExpectActive(command.object, false));
         case Kind::ExpectLog: return FromCheck(ExpectLog(command.text));

@@ -77,6 +77,28 @@ void SceneObjectExtensions::SetLayerRecursively(GameObject& object, int layer) {
     }
 }
 
+bool SceneObjectExtensions::CreatOrExpandPool(const Platform::Template& original, std::string_view poolName, int size,
+                                              Ref<Platform::Transform> parent) {
+    return Platform::ObjectPool::Fill(poolName, original, size, std::move(parent));
+}
+
+Ref<GameObject> SceneObjectExtensions::SpawnFromPool(const Platform::Template& original, std::string_view poolName,
+                                                     int size, Ref<Platform::Transform> parent) {
+    Platform::PoolHandle pool;
+    return SpawnFromPool(original, poolName, pool, size, std::move(parent));
+}
+
+Ref<GameObject> SceneObjectExtensions::SpawnFromPool(const Platform::Template& original, std::string_view poolName,
+                                                     Platform::PoolHandle& pool, int size,
+                                                     Ref<Platform::Transform> parent) {
+    pool = {};
+    if (!CreatOrExpandPool(original, poolName, size, parent)) return {};
+    pool = Platform::PoolHandle(std::string(poolName));
+    Ref<GameObject> instance = pool.Spawn(original, std::move(parent));
+    if (instance) instance->transform().SetPosition({});  // its local rotation is the template's already
+    return instance;
+}
+
 const std::vector<Ref<Platform::Component>>& ComponentExtension::Monos() {
     MonoCache& cache = Platform::Engine::Current().Static<MonoCache>();
     if (!cache.taken) {

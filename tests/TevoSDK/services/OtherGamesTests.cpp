@@ -151,6 +151,56 @@ TEST_F(OtherGamesTest, TheGamesRotateEveryFifteenSecondsAtLeast) {
     EXPECT_EQ(ShownName(), "Cake Rush") << "wraps around";
 }
 
+// The rotation shows the first game at once, before a real download of its icon can end.
+TEST_F(OtherGamesTest, TheShownGameGetsItsIconWhenItArrives) {
+    const std::string oneGame =
+        R"([{"name": "Cake Rush", "image_url": "https://cdn.example.com/cake.png", "link": "https://example.com/cake"}])";
+    struct Case {
+        const char* what;
+        Default def;
+        std::string remote;
+        std::string shownName;
+        bool iconAfter;  // the shown game's icon, once the download has ended
+    };
+    const Case cases[] = {
+        {"a one-game list", {}, oneGame, "Cake Rush", true},
+        {"the first of two games", {}, kTwoGames, "Cake Rush", true},
+        {"another game's icon while the default without one shows", {true, false}, oneGame, "Plum Party", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Begin(c.remote);
+        Net::SimulatedHttp().answers["https://cdn.example.com/cake.png"].delaySeconds = 3.0;
+        BuildButton(c.def);
+        Seconds(1);
+        ASSERT_EQ(ShownName(), c.shownName);
+        EXPECT_FALSE(button->gameIcon->textureObject) << "not there yet";
+        Seconds(3);
+        ASSERT_TRUE(button->games().back().texture);
+        EXPECT_TRUE(Shown());
+        const auto& shown = button->games()[static_cast<std::size_t>(button->currentGameIndex())];
+        EXPECT_EQ(ShownName(), c.shownName) << "no rotation yet";
+        EXPECT_EQ(button->gameIcon->textureObject, shown.texture);
+        EXPECT_EQ(static_cast<bool>(button->gameIcon->textureObject), c.iconAfter);
+    }
+}
+
+TEST_F(OtherGamesTest, ANullMemberReadsAsMissing) {
+    Begin(R"([{"name": "Cake Rush", "image_url": null, "link": "https://example.com/cake"},
+              {"name": null, "image_url": "https://cdn.example.com/fish.png", "link": null}])");
+    BuildButton();
+    Seconds(1);
+    EXPECT_TRUE(LinesStartingWith("OtherGames: Init failed, details: ").empty());
+    ASSERT_EQ(button->games().size(), 2u);
+    EXPECT_EQ(button->games()[0].name, "Cake Rush");
+    EXPECT_EQ(button->games()[0].image_url, "");
+    EXPECT_EQ(button->games()[1].name, "");
+    EXPECT_EQ(button->games()[1].link, "");
+    EXPECT_EQ(Requests(), std::vector<std::string>{"https://cdn.example.com/fish.png"});
+    EXPECT_TRUE(Shown());
+}
+
 TEST_F(OtherGamesTest, ATapLogsTheShownGameToTheAnalyticsBackEndOnlyAndOpensItsLink) {
     Begin(kTwoGames);
     BuildButton();

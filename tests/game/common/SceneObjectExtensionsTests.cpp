@@ -12,6 +12,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
+#include "platform/media/ObjectPool.h"
 #include "platform/store/SaveFile.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Texture.h"
@@ -122,6 +123,99 @@ TEST_F(SceneObjects, FindAndCleanRemovesFromTheEndUntilAMatch) {
     EXPECT_EQ(list, (std::vector<int>{1, -2, 3, 5}));  // cleaned only behind the match
     EXPECT_EQ(SceneObjectExtensions::FindAndClean(list, [](int) { return false; }, [](int v) { return v < 0; }), std::nullopt);
     EXPECT_EQ(list, (std::vector<int>{1, 3, 5}));
+}
+
+// A bubble template built off the origin and turned, so a spawn's own placement shows.
+Template Bubble(int* built) {
+    return Template("FX/bubble", [built] {
+        ++*built;
+        auto object = GameObject::Create("Bubble");
+        object->transform().localPosition = {3.f, 4.f, 0.f};
+        object->transform().localEulerZ = 45.f;
+        return object;
+    });
+}
+
+TEST_F(SceneObjects, PoolsAreCreatedOrExpandedAndSpawnAtTheOriginUnderTheirParent) {
+    int built = 0;
+    const Template bubble = Bubble(&built);
+    auto holder = GameObject::Create("Holder");
+    ASSERT_TRUE(SceneObjectExtensions::CreatOrExpandPool(bubble, "bubbles", 2, holder->transformRef()));
+    EXPECT_EQ(ObjectPool::Size("bubbles", bubble), 2);
+    EXPECT_EQ(ObjectPool::Waiting("bubbles"), 2);
+    EXPECT_TRUE(SceneObjectExtensions::CreatOrExpandPool(bubble, "bubbles", 4, holder->transformRef()));
+    EXPECT_TRUE(SceneObjectExtensions::CreatOrExpandPool(bubble, "bubbles", 1, holder->transformRef()));
+    EXPECT_EQ(ObjectPool::Size("bubbles", bubble), 4);
+    EXPECT_EQ(built, 4);
+
+    auto parent = GameObject::Create("Parent");
+    parent->transform().localPosition = {10.f, -5.f, 0.f};
+    PoolHandle pool;
+    auto first = SceneObjectExtensions::SpawnFromPool(bubble, "bubbles", pool, 4, parent->transformRef());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(built, 4);  // taken from the pool
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_EQ(first->parent(), parent);
+    EXPECT_EQ(first->transform().position(), Vector3{});
+    EXPECT_EQ(first->transform().localEulerZ, 45.f);
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool.name(), "bubbles");
+    EXPECT_EQ(pool.Waiting(), 3);
+
+    // Handed back turned and moved, it comes out again as the template has it.
+    first->transform().localEulerZ = 180.f;
+    first->transform().localPosition = {7.f, 7.f, 7.f};
+    ObjectPool::Despawn(first);
+    auto again = SceneObjectExtensions::SpawnFromPool(bubble, "bubbles", 4, parent->transformRef());
+    EXPECT_EQ(again->transform().localEulerZ, 45.f);
+    EXPECT_EQ(again->transform().position(), Vector3{});
+}
+
+TEST_F(SceneObjects, SpawningFromAnExhaustedPoolExpandsIt) {
+    int built = 0;
+    const Template bubble = Bubble(&built);
+    int expanded = 0;
+    ObjectPool::Expanded().AddListener([&expanded](const std::string&, const std::string&) { ++expanded; });
+    std::vector<Ref<GameObject>> out;
+    for (int i = 0; i < 3; ++i) out.push_back(SceneObjectExtensions::SpawnFromPool(bubble, "bubbles", 1));
+    for (const auto& o : out) ASSERT_TRUE(o);
+    EXPECT_NE(out[0], out[1]);
+    EXPECT_NE(out[1], out[2]);
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(expanded, 2);  // the first came from the pool's one instance
+    EXPECT_EQ(ObjectPool::Size("bubbles", bubble), 3);
+    // An empty pool (size 0) makes its first instance on the first spawn.
+    EXPECT_TRUE(SceneObjectExtensions::SpawnFromPool(bubble, "empty", 0));
+    EXPECT_EQ(expanded, 3);
+    EXPECT_FALSE(LogContains("ObjectPool"));
+}
+
+TEST_F(SceneObjects, APoolHelperGivenBadInputSaysSoAndMakesNothing) {
+    int built = 0;
+    const Template bubble = Bubble(&built);
+    const struct {
+        const char* pool;
+        Template original;
+        int size;
+        const char* line;
+    } cases[] = {
+        {"", bubble, 1, "ObjectPool: a pool needs a name"},
+        {"bubbles", Template(), 1, "was given an empty template"},
+        {"bubbles", bubble, -1, "size -1 for pool \"bubbles\""},
+        {"bubbles", bubble, 1 << 30, "is outside 0 to 10000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine().log().Clear();
+        EXPECT_FALSE(SceneObjectExtensions::CreatOrExpandPool(c.original, c.pool, c.size));
+        PoolHandle pool("stale");
+        EXPECT_FALSE(SceneObjectExtensions::SpawnFromPool(c.original, c.pool, pool, c.size));
+        EXPECT_TRUE(pool.name().empty());
+        EXPECT_EQ(engine().log().Count(c.line), 2u);  // one line per call
+        EXPECT_EQ(engine().log().Lines().size(), 2u);
+    }
+    EXPECT_FALSE(ObjectPool::Has("bubbles"));
+    EXPECT_EQ(built, 0);
 }
 
 TEST_F(SceneObjects, MonosAreTakenOnceUntilTheSceneChanges) {

@@ -1,7 +1,7 @@
 #pragma once
 // Scene-object helpers of the extension library: destroyed tests, component and interface
 // searches, layers, children, the cached list of every component, sprites by resource path and
-// fitting an image to its sprite.
+// fitting an image to its sprite, and sized pools of templates.
 
 #include <concepts>
 #include <functional>
@@ -16,6 +16,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Resources.h"
+#include "platform/media/ObjectPool.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UI.h"
 
@@ -62,6 +64,21 @@ struct SceneObjectExtensions {
     // The first object of the list that is switched off itself; empty when none is.
     static Platform::Ref<Platform::GameObject> findInActiveObject(const std::vector<Platform::Ref<Platform::GameObject>>& list);
     static void SetLayerRecursively(Platform::GameObject& object, int layer);
+
+    // Makes sure the named pool holds the template with at least `size` instances, made now and
+    // waiting inactive under `parent`; when a spawn finds none waiting the pool makes one more and
+    // tells `ObjectPool::Expanded`. Bad input (no name, no template, a size outside
+    // 0..ObjectPool::kMaxSize) logs one error line and gives false.
+    static bool CreatOrExpandPool(const Platform::Template& original, std::string_view poolName, int size,
+                                  Platform::Ref<Platform::Transform> parent = {});
+    // The pool made sure of as above, then an instance of the template from it under `parent`, at
+    // the world origin with the template's local rotation; empty (after the error line) when the
+    // pool could not be made sure of. The second form also hands back the pool.
+    static Platform::Ref<Platform::GameObject> SpawnFromPool(const Platform::Template& original, std::string_view poolName,
+                                                             int size, Platform::Ref<Platform::Transform> parent = {});
+    static Platform::Ref<Platform::GameObject> SpawnFromPool(const Platform::Template& original, std::string_view poolName,
+                                                             Platform::PoolHandle& pool, int size,
+                                                             Platform::Ref<Platform::Transform> parent = {});
 
     // Walks the list from the end: an element that satisfies `clean` is removed; the first one
     // (from the end) that satisfies `match` ends the walk and is returned. Nothing when none does.
