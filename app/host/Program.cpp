@@ -281,7 +281,14 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         });
         if (!sdkFile.empty()) Platform::Sdk::SdkConfig::Get().file = sdkFile;
         Platform::Sdk::ApplyDeviceSection(engine->device());
-        if (options.realHttp) Platform::Net::Http::SetTransport(Platform::Net::MakeCurlTransport());
+        if (options.realHttp) {
+            Platform::Net::Http::SetTransport(Platform::Net::MakeCurlTransport());
+            // A script (or a typed wait) runs time far ahead of the network: before a frame lets
+            // a request's time-out pass, its answer is waited for, up to that time-out in wall time.
+            engine->AddStageHook(Platform::Stage::EarlyUpdate, [] {
+                Platform::Net::Http::Transport().AwaitDue(Platform::Time::realtimeSinceStartup());
+            });
+        }
         engine->AddStageHook(Platform::Stage::EarlyUpdate, [&] {
             if (framesToFolderCheck-- > 0) return;
             framesToFolderCheck = 29;

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <curl/curl.h>
 
 #include "Answers.h"
+#include "platform/engine/Time.h"
 
 namespace Platform::Net {
 
@@ -63,6 +67,7 @@ const Curl& LoadCurl() {
 
 struct Shared {
     std::mutex mutex;
+    std::condition_variable ended;
     bool done = false;
     HttpAnswer answer;
     std::atomic<bool> abandoned{false};
@@ -165,8 +170,10 @@ public:
             std::lock_guard lock(shared->mutex);
             shared->answer = std::move(answer);
             shared->done = true;
+            shared->ended.notify_all();
         }).detach();
     }
+    const std::shared_ptr<Shared>& shared() const { return shared_; }
     ~CurlExchange() override { shared_->abandoned = true; }
 
     bool Poll(HttpAnswer& out) override {
@@ -183,8 +190,33 @@ private:
 class CurlTransport : public HttpTransport {
 public:
     std::unique_ptr<HttpExchange> Start(const std::string& url, double timeoutSeconds) override {
-        return std::make_unique<CurlExchange>(url, timeoutSeconds);
+        auto exchange = std::make_unique<CurlExchange>(url, timeoutSeconds);
+        // The same time-out the request counts on the engine's clock, and the one libcurl counts.
+        const auto wall = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                 std::chrono::duration<double>(timeoutSeconds));
+        inFlight_.push_back({exchange->shared(), Time::realtimeSinceStartup() + timeoutSeconds, wall});
+        return exchange;
     }
+
+    void AwaitDue(double realtime) override {
+        std::erase_if(inFlight_, [realtime](const InFlight& request) {
+            const auto shared = request.shared.lock();
+            if (!shared || shared->abandoned) return true;
+            std::unique_lock lock(shared->mutex);
+            if (shared->done) return true;
+            if (request.deadline > realtime) return false;
+            shared->ended.wait_until(lock, request.wallDeadline, [&] { return shared->done; });
+            return true;  // answered, or out of time on both clocks
+        });
+    }
+
+private:
+    struct InFlight {
+        std::weak_ptr<Shared> shared;
+        double deadline;  // the engine's real time
+        std::chrono::steady_clock::time_point wallDeadline;
+    };
+    std::vector<InFlight> inFlight_;  // used from the main thread only
 };
 
 }  // namespace

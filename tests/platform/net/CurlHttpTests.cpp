@@ -173,4 +173,24 @@ TEST_F(CurlHttpTest, AbandoningARequestDoesNotWaitForTheNetwork) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
 
+// A script runs the engine's time far ahead of the network: the host asks the transport to wait,
+// on the wall clock, for the requests whose time-out that time has reached, and for no others.
+TEST_F(CurlHttpTest, AwaitDueWaitsOnTheWallClockOnlyForRequestsTheEngineTimedOut) {
+    HttpTransport& transport = Http::Transport();
+    const double now = Time::realtimeSinceStartup();
+    auto abandoned = HttpRequest::Get(Url("/slow"), 1);
+    abandoned.reset();
+    auto request = HttpRequest::Get(Url("/slow"), 5);
+    const auto start = std::chrono::steady_clock::now();
+    transport.AwaitDue(now + 4.9);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200))
+        << "neither the abandoned request nor one whose time-out is still ahead is waited for";
+    EXPECT_FALSE(request->IsDone());
+
+    transport.AwaitDue(now + 5);
+    ASSERT_TRUE(request->IsDone()) << "the answer came while the engine's time stood still";
+    EXPECT_EQ(request->Result(), HttpResult::Success) << request->Error();
+    EXPECT_EQ(request->Body(), "late");
+}
+
 }  // namespace

@@ -69,6 +69,12 @@ public:
     virtual ~HttpTransport() = default;
     // Starts a GET of a web address (already checked). `timeoutSeconds` > 0.
     virtual std::unique_ptr<HttpExchange> Start(const std::string& url, double timeoutSeconds) = 0;
+    // For a transport on the wall clock, when the engine's time may run ahead of it (a script
+    // fast-forwards): blocks until every exchange whose time-out falls at or before `realtime`
+    // (the engine's real time) has ended, or its time-out has passed on the wall clock too, so
+    // that no answer is given up for time that never passed. Called before a frame's game code
+    // polls its requests. A transport on the engine's time has nothing to wait for.
+    virtual void AwaitDue(double realtime) { (void)realtime; }
 };
 
 // The current engine's transport: the simulated one unless SetTransport chose another.
