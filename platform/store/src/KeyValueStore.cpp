@@ -109,11 +109,7 @@ bool KeyValueStore::EndBatch() {
         const std::string report =
             fmt::format("Store file {} cannot be written (a batch did not commit: {})", Where(), sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (IsLockCode(code)) {
-            StartWaiting(report);
-        } else {
-            KeepInMemory(report + "; its values are kept in memory for this run");
-        }
+        WriteRefused(code, report);
         return false;
     }
     unwritten_.clear();
@@ -131,6 +127,14 @@ void KeyValueStore::KeepInMemory(const std::string& report) {
     // that disk too, so the line also goes to the standard error stream.
     Debug::LogError(report);
     std::fprintf(stderr, "[error] %s\n", report.c_str());
+}
+
+void KeyValueStore::WriteRefused(int code, const std::string& report) {
+    if (IsLockCode(code)) {
+        StartWaiting(report);
+    } else {
+        KeepInMemory(report + "; its values are kept in memory for this run");
+    }
 }
 
 void KeyValueStore::StartWaiting(const std::string& report) {
@@ -319,12 +323,8 @@ bool KeyValueStore::Set(std::string_view key, Value value) {
             int code = SQLITE_OK;
             if (const auto error = Step(upsert_, &code)) {
                 const std::string report = fmt::format("Store file {} cannot be written (key \"{}\": {})", where, key, *error);
-                if (IsLockCode(code)) {
-                    Remember(key);
-                    StartWaiting(report);
-                } else {
-                    KeepInMemory(report + "; its values are kept in memory for this run");
-                }
+                if (IsLockCode(code)) Remember(key);
+                WriteRefused(code, report);
             } else {
                 landed = true;
             }
@@ -347,12 +347,8 @@ bool KeyValueStore::Delete(std::string_view key) {
             if (const auto error = Step(delete_, &code)) {
                 const std::string report =
                     fmt::format("Store file {} cannot be written (deleting key \"{}\": {})", Where(), key, *error);
-                if (IsLockCode(code)) {
-                    Remember(key);
-                    StartWaiting(report);
-                } else {
-                    KeepInMemory(report + "; its values are kept in memory for this run");
-                }
+                if (IsLockCode(code)) Remember(key);
+                WriteRefused(code, report);
             } else {
                 landed = true;
             }
@@ -377,10 +373,8 @@ bool KeyValueStore::DeleteAll() {
                 if (IsLockCode(code)) {
                     unwritten_.clear();
                     clearAll_ = true;
-                    StartWaiting(report);
-                } else {
-                    KeepInMemory(report + "; its values are kept in memory for this run");
                 }
+                WriteRefused(code, report);
             } else {
                 landed = true;
             }

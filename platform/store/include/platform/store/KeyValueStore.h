@@ -126,6 +126,8 @@ private:
     void RememberCopy(std::string_view from, std::string_view to);
     // A write was kept out by a lock: from here changes wait in memory (said once per wait).
     void StartWaiting(const std::string& report);
+    // A refused write: a lock makes changes wait for it, anything else keeps them in memory for the run.
+    void WriteRefused(int code, const std::string& report);
     // Writes everything that waits in one transaction, waiting up to `waitMs` for the lock.
     bool Flush(int waitMs);
     std::string_view Where() const;
