@@ -53,7 +53,9 @@ std::filesystem::path MakeFolder() {
 // false, with the reason in error(), when the screen is not what a player would see.
 class Player {
 public:
-    Player() : folder_(MakeFolder()) {
+    // A probed player times each frame and press; the probes (a thread-CPU read is a system
+    // call) cost about a fifth of a session, so throughput runs go unprobed.
+    explicit Player(bool probed = false) : folder_(MakeFolder()), probed_(probed) {
         Platform::EngineOptions options;
         options.persistentDataPath = folder_.string();
         engine_ = std::make_unique<Platform::Engine>(options);
@@ -146,6 +148,10 @@ private:
         for (long i = 0; i < frames; ++i) StepFrame();
     }
     void StepFrame() {
+        if (!probed_) {
+            engine_->StepFrame();
+            return;
+        }
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuSeconds();
         engine_->StepFrame();
@@ -157,9 +163,9 @@ private:
         if (!found) return Fail(found.error);
         auto button = found.object->GetComponent<Platform::Button>();
         if (!button) return Fail(name + " has no button");
-        const double cpuStart = ThreadCpuSeconds();
+        const double cpuStart = probed_ ? ThreadCpuSeconds() : 0;
         const bool pressed = button->Press();
-        worstPress_ = std::max(worstPress_, ThreadCpuSeconds() - cpuStart);
+        if (probed_) worstPress_ = std::max(worstPress_, ThreadCpuSeconds() - cpuStart);
         if (!pressed) return Fail(name + " cannot be pressed");
         return true;
     }
@@ -180,6 +186,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    bool probed_;
     std::unique_ptr<Platform::Engine> engine_;
     std::string error_;
     double worstFrame_ = 0;
@@ -289,7 +296,7 @@ bool PlaySession(Player& player) {
 }
 
 void BM_ScriptedSession(benchmark::State& state) {
-    double simulated = 0, wall = 0, cpu = 0, frames = 0, worstFrame = 0, worstFrameWall = 0, worstPress = 0;
+    double simulated = 0, wall = 0, cpu = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto player = std::make_unique<Player>();
@@ -304,19 +311,28 @@ void BM_ScriptedSession(benchmark::State& state) {
         cpu += ThreadCpuSeconds() - cpuStart;
         simulated += player->SimulatedSeconds();
         frames += player->SimulatedSeconds() * Platform::Time::targetFrameRate();
-        worstFrame = std::max(worstFrame, player->WorstFrameSeconds());
-        worstFrameWall = std::max(worstFrameWall, player->WorstFrameWallSeconds());
-        worstPress = std::max(worstPress, player->WorstPressSeconds());
         state.PauseTiming();
         player.reset();
         state.ResumeTiming();
+    }
+    // The heaviest frame and press come from probed sessions outside the timing, the worst of
+    // three: the CPU figure is what the frame itself costs (a level's start), the wall figure is
+    // only as good as the machine is quiet.
+    double worstFrame = 0, worstFrameWall = 0, worstPress = 0;
+    for (int run = 0; run < 3; ++run) {
+        Player probed(true);
+        if (!PlaySession(probed)) {
+            state.SkipWithError(("probed session: " + probed.error()).c_str());
+            return;
+        }
+        worstFrame = std::max(worstFrame, probed.WorstFrameSeconds());
+        worstFrameWall = std::max(worstFrameWall, probed.WorstFrameWallSeconds());
+        worstPress = std::max(worstPress, probed.WorstPressSeconds());
     }
     state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_realtime_cpu"] = simulated / cpu;
     state.counters["us_per_frame"] = wall / frames * 1e6;
-    // The heaviest over the iterations (a level's start); the wall figure is only as good as the
-    // machine is quiet.
     state.counters["worst_frame_us"] = worstFrame * 1e6;
     state.counters["worst_frame_wall_us"] = worstFrameWall * 1e6;
     state.counters["worst_press_us"] = worstPress * 1e6;
