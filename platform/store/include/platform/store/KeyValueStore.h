@@ -74,7 +74,8 @@ public:
     // made). False when the file has failed: the change is kept in memory for this run (the
     // first failure says so); or while another program's lock keeps it out: it is written when
     // the lock goes. A Damaged value or a NaN float is refused, with an error line
-    // each time, and the old value is kept.
+    // each time, and the old value is kept. Setting the value a key already holds in the file
+    // (same type, same bits) writes nothing and returns true.
     bool Set(std::string_view key, Value value);
     bool Delete(std::string_view key);
     bool DeleteAll();
