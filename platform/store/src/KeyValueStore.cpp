@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "Checkpointer.h"
 #include "StoreSql.h"
 #include "platform/engine/Log.h"
 
@@ -74,6 +75,7 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::Close() {
+    checkpointer_.reset();  // its thread stops before the file's last connection goes
     for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "Checkpointer.h"
 #include "StoreSql.h"
 #include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
@@ -378,6 +379,8 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK) return unwritable(rc);
     }
+    checkpointer_ = std::make_unique<Checkpointer>(file);
+    sqlite3_wal_hook(db_, &Checkpointer::Committed, checkpointer_.get());
     return OpenResult::Ok;
 }
 

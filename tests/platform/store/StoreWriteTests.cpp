@@ -1,11 +1,18 @@
 // What a store writes to its file: a value the file already holds is not written again, anything
-// else is; and how a new file is made.
+// else is; how a new file is made; and the log copied back into the file while the store is open.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -173,6 +180,79 @@ TEST_F(NewStoreFile, ComesOutInWalModeWithTheStoreTableAndKeepsWhatIsWritten) {
         EXPECT_EQ(Testing::LinesAt(engine().log(), LogLevel::Error), 0u);
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file().string() + suffix);
     }
+}
+
+// --- the log copied back into the file -------------------------------------------------------
+
+class StoreLog : public Testing::EngineFixture {
+protected:
+    fs::path file() const { return dataDir() / "log.db"; }
+    std::uintmax_t Size(const std::string& suffix = "") {
+        std::error_code ec;
+        const auto size = fs::file_size(file().string() + suffix, ec);
+        return ec ? 0 : size;
+    }
+};
+
+std::string Big(int i) { return std::string(300'000, static_cast<char>('a' + i % 26)) + std::to_string(i); }
+
+TEST_F(StoreLog, IsCopiedBackWhileTheStoreStaysOpenAndStaysBounded) {
+    KeyValueStore store(file().string());
+    const auto emptySize = Size();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.Set("big", Big(i)));  // about 6 MB of log
+    bool copied = false;
+    for (int i = 0; i < 500 && !copied; ++i) {
+        copied = Size() > 300'000;
+        if (!copied) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(copied) << "the file is still " << Size() << " bytes (" << emptySize << " when empty)";
+    for (int i = 20; i < 200; ++i) ASSERT_TRUE(store.Set("big", Big(i)));  // about 60 MB written in all
+    // At the latest the writer finishes the copy itself once the log reaches 8,000 pages.
+    EXPECT_LT(Size("-wal"), 34'000'000u) << "the log is copied back and started again as it goes";
+    EXPECT_EQ(store.Get("big"), Value{Big(199)});
+}
+
+TEST_F(StoreLog, EveryLargeWriteCommittedBeforeAKillIsThereAfterwards) {
+    constexpr int kKillAfter = 40;  // about 12 MB: the log has been copied back a few times
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        KeyValueStore store(file().string());
+        for (int i = 0;; ++i) {
+            if (!store.Set("big", Big(i)) || !store.Set("last", std::int64_t{i})) ::_exit(2);
+            if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
+        }
+    }
+    ::close(fds[1]);
+    int last = -1;
+    bool killed = false;
+    for (;;) {
+        int i = 0;
+        const ssize_t n = ::read(fds[0], &i, sizeof i);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != static_cast<ssize_t>(sizeof i)) break;
+        last = i;
+        if (!killed && last + 1 >= kKillAfter) {
+            ::kill(child, SIGKILL);
+            killed = true;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    KeyValueStore store(file().string());
+    const auto held = store.Get("last");
+    ASSERT_TRUE(held && std::holds_alternative<std::int64_t>(*held));
+    const auto at = static_cast<int>(std::get<std::int64_t>(*held));
+    EXPECT_GE(at, last);
+    EXPECT_EQ(store.Get("big"), Value{Big(at)}) << "the record of the last write, whole";
+    EXPECT_EQ(Testing::Sql(file(), "PRAGMA integrity_check"), (Testing::Rows{{"ok"}}));
+    EXPECT_EQ(Testing::LinesAt(engine().log(), LogLevel::Error), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A typed key-value store kept in one SQLite file (one table), the ground under the save file and
-// the preference store. Main thread only.
+// the preference store. Main thread only (the copy of the write-ahead log back into the file runs
+// on a thread of its own, with a connection of its own).
 //
 // Durability: the file runs in WAL mode with synchronous=NORMAL and every write is its own
 // committed transaction, so once Set or Delete has returned true the write survives a killed
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Platform {
+
+namespace StoreSql {
+class Checkpointer;
+}
 
 class KeyValueStore {
 public:
@@ -141,6 +147,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    std::unique_ptr<StoreSql::Checkpointer> checkpointer_;  // copies the log back into the file
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> mirror_;
 
     bool transactionOpen_ = false;  // a batch's BEGIN has run
