@@ -2,15 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Platform::StoreSql {
 
 namespace {
 
-// SQLite's own default for an automatic copy; past eight times that, the writer copies itself.
-constexpr int kCopyFrames = 1000;
-constexpr int kCopyNowFrames = 8 * kCopyFrames;
+// SQLite's own default for an automatic copy, 1,000 pages of 4 kB; past eight times that, the
+// writer copies itself.
+constexpr int kCopyBytes = 1000 * 4096;
+constexpr int kCopyNowTimes = 8;
 
 }  // namespace
+
+Checkpointer::Checkpointer(std::string file, int pageSize)
+    : file_(std::move(file)),
+      copyFrames_(std::max(16, kCopyBytes / std::max(pageSize, 512))),
+      copyNowFrames_(kCopyNowTimes * copyFrames_) {}
 
 Checkpointer::~Checkpointer() {
     {
@@ -22,13 +30,14 @@ Checkpointer::~Checkpointer() {
 }
 
 int Checkpointer::Committed(void* self, sqlite3* db, const char* schema, int frames) {
-    if (frames >= kCopyNowFrames) {
+    auto& checkpointer = *static_cast<Checkpointer*>(self);
+    if (frames >= checkpointer.copyNowFrames_) {
         // The thread's copy holds the log's copy lock: once it is done, this one finishes the
         // log, so that the next write starts it again from the top.
-        static_cast<Checkpointer*>(self)->WaitIdle();
+        checkpointer.WaitIdle();
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (frames >= kCopyFrames) {
-        static_cast<Checkpointer*>(self)->Request();
+    } else if (frames >= checkpointer.copyFrames_) {
+        checkpointer.Request();
     }
     return SQLITE_OK;
 }
@@ -56,7 +65,7 @@ void Checkpointer::Run() {
     // Its own connection: one connection is never used by two threads at once.
     if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
-        db = nullptr;  // the writer's own copies past kCopyNowFrames keep the log bounded
+        db = nullptr;  // the writer's own copies keep the log bounded
     } else if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // A first read is what finds the log; until one works, the copies are the writer's.
         sqlite3_close_v2(db);

@@ -16,7 +16,8 @@ namespace Platform::StoreSql {
 
 class Checkpointer {
 public:
-    explicit Checkpointer(std::string file) : file_(std::move(file)) {}
+    // `pageSize`: the file's, so that the log is copied back after as many bytes whatever its pages.
+    Checkpointer(std::string file, int pageSize);
     ~Checkpointer();
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
@@ -32,6 +33,8 @@ private:
     void Run();
 
     std::string file_;
+    int copyFrames_;     // log pages after which the thread copies
+    int copyNowFrames_;  // and after which the writer does, the thread having fallen far behind
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

@@ -11,7 +11,11 @@ namespace {
 struct SaveFileTag {};
 constexpr std::string_view kFront = "Save file";
 
-KeyValueStore& Store() { return StoreDetail::Open<SaveFileTag>("save.db"); }
+// The save file holds the collection record, written whole at every save and growing with the
+// collection: on large pages a save is a few writes of the log, not one per 4 kB.
+constexpr int kPageSize = 65536;
+
+KeyValueStore& Store() { return StoreDetail::Open<SaveFileTag>("save.db", kPageSize); }
 
 }  // namespace
 

@@ -178,7 +178,7 @@ bool IsNewStoreFile(const std::string& file) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
+KeyValueStore::KeyValueStore(std::string path, int pageSize) : path_(std::move(path)), newPageSize_(pageSize) {
     if (path_.empty()) {
         mode_ = Mode::Memory;
         return;
@@ -367,6 +367,9 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
     // A new file is empty: the switch to WAL (a write of its first page) needs no rollback journal
     // to undo it, nor the journal's syncs. Syncing the page itself is kept: the log's later
     // writes count for nothing without it.
+    if (isNew && newPageSize_ > 0) {
+        if ((rc = run(fmt::format("PRAGMA page_size = {}", newPageSize_).c_str())) != SQLITE_OK) return unwritable(rc);
+    }
     if (isNew && (rc = run("PRAGMA journal_mode = OFF")) != SQLITE_OK) return unwritable(rc);
     std::string journal;
     rc = run("PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) { journal = std::string(ColumnText(s, 0)); });
@@ -379,7 +382,9 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK) return unwritable(rc);
     }
-    checkpointer_ = std::make_unique<Checkpointer>(file);
+    int pageSize = 0;
+    run("PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize = sqlite3_column_int(s, 0); });
+    checkpointer_ = std::make_unique<Checkpointer>(file, pageSize);
     sqlite3_wal_hook(db_, &Checkpointer::Committed, checkpointer_.get());
     return OpenResult::Ok;
 }

@@ -62,7 +62,9 @@ public:
     using Value = std::variant<std::int64_t, bool, double, std::string, DateTime, Json, Damaged>;
 
     // Opens (or creates) the file at `path`; an empty path makes an in-memory store. Never throws.
-    explicit KeyValueStore(std::string path);
+    // A file made here gets pages of `pageSize` bytes (0: SQLite's default); a file that exists
+    // keeps its own.
+    explicit KeyValueStore(std::string path, int pageSize = 0);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -143,6 +145,7 @@ private:
     Mode mode_ = Mode::File;
     int batchDepth_ = 0;
     int openCode_ = 0;  // SQLite's code for the last failed open
+    int newPageSize_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
