@@ -104,6 +104,20 @@ void BM_SaveFileWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileWrite);
 
+// A collection-sized record saved again and again, one byte different each time (the record grows
+// with the collection: about 24 kB after 100 levels, 240 kB after 1,000). The log is copied back
+// into the file as it fills, as in a long session.
+void BM_SaveFileLargeRecord(benchmark::State& state) {
+    StoreWorld world;
+    std::string record = '"' + std::string(static_cast<std::size_t>(state.range(0)), 'r') + '"';
+    std::size_t saves = 0;
+    for (auto _ : state) {
+        record[1 + saves++ % (record.size() - 2)] ^= 1;  // 'r' and 's' in turn: still a JSON string
+        benchmark::DoNotOptimize(Platform::SaveFile::SetJsonText("SaveMainGameData", record));
+    }
+}
+BENCHMARK(BM_SaveFileLargeRecord)->Arg(24'000)->Arg(240'000)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayerPrefsRead(benchmark::State& state) {
     StoreWorld world;
     Platform::PlayerPrefs::SetInt("level_start_count", 7);
