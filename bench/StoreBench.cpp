@@ -104,15 +104,23 @@ void BM_SaveFileWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileWrite);
 
-// A collection-sized record saved again and again, one byte different each time (the record grows
-// with the collection: about 24 kB after 100 levels, 240 kB after 1,000). The log is copied back
-// into the file as it fills, as in a long session.
+// A collection-sized record saved again and again, one byte longer or shorter each time, as a look
+// added or claimed changes it (the record grows with the collection: about 24 kB after 100
+// levels, 240 kB after 1,000). The log is copied back into the file as it fills, as in a long
+// session.
 void BM_SaveFileLargeRecord(benchmark::State& state) {
     StoreWorld world;
     std::string record = '"' + std::string(static_cast<std::size_t>(state.range(0)), 'r') + '"';
-    std::size_t saves = 0;
+    bool longer = false;
     for (auto _ : state) {
-        record[1 + saves++ % (record.size() - 2)] ^= 1;  // 'r' and 's' in turn: still a JSON string
+        // A record of another length is written whole; one of the same length SQLite would
+        // patch in place.
+        longer = !longer;
+        if (longer) {
+            record.insert(1, 1, 's');
+        } else {
+            record.erase(1, 1);
+        }
         benchmark::DoNotOptimize(Platform::SaveFile::SetJsonText("SaveMainGameData", record));
     }
 }

@@ -164,7 +164,7 @@ TEST_F(SaveFileTest, ValuesKeepTheirTypeInTheFileAndAreThereAsSoonAsTheSetterRet
 TEST_F(SaveFileTest, ANewFileHasLargePagesAndAnOlderOneKeepsItsOwnWithEverythingInIt) {
     const std::string record(200'000, 'r');
     SaveFile::SetJsonText("SaveMainGameData", "\"" + record + "\"");
-    EXPECT_EQ(Testing::Sql(file(), "PRAGMA page_size"), (Testing::Rows{{"65536"}}));
+    EXPECT_EQ(Testing::Sql(file(), "PRAGMA page_size"), (Testing::Rows{{"32768"}}));
     EXPECT_EQ(Testing::Sql(file(), "PRAGMA journal_mode"), (Testing::Rows{{"wal"}}));
     Restart();
     EXPECT_EQ(SaveFile::GetJson("SaveMainGameData", json()), json(record));
