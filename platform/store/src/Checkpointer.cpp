@@ -8,9 +8,7 @@ namespace Platform::StoreSql {
 
 namespace {
 
-// SQLite's own default for an automatic copy, 1,000 pages of 4 kB; past eight times that, the
-// writer copies itself.
-constexpr int kCopyBytes = 1000 * 4096;
+// Past eight times the copy size, the writer copies itself.
 constexpr int kCopyNowTimes = 8;
 
 }  // namespace

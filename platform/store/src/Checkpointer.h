@@ -16,6 +16,9 @@ namespace Platform::StoreSql {
 
 class Checkpointer {
 public:
+    // The log's length at which it is copied: SQLite's own default, 1,000 pages of 4 kB.
+    static constexpr int kCopyBytes = 1000 * 4096;
+
     // `pageSize`: the file's, so that the log is copied back after as many bytes whatever its pages.
     Checkpointer(std::string file, int pageSize);
     ~Checkpointer();

@@ -384,6 +384,9 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
     }
     int pageSize = 0;
     run("PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize = sqlite3_column_int(s, 0); });
+    // A log that grew while a copy lagged is cut back when it starts again, so it does not keep
+    // the disk space of its longest run.
+    run(fmt::format("PRAGMA journal_size_limit = {}", Checkpointer::kCopyBytes).c_str());
     checkpointer_ = std::make_unique<Checkpointer>(file, pageSize);
     sqlite3_wal_hook(db_, &Checkpointer::Committed, checkpointer_.get());
     return OpenResult::Ok;
