@@ -268,9 +268,11 @@ private:
         std::uint64_t id;
         Stage stage;
         std::function<void()> fn;
+        bool removed = false;
     };
     std::vector<StageHook> stageHooks_;
     std::uint64_t lastHookId_ = 0;
+    int hookDepth_ = 0;  // stage walks in progress: removed hooks leave the list after the last
     // The statics by type, which own them, and the same by StaticIndex for the lookup.
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
     std::vector<void*> staticsByIndex_;
