@@ -160,37 +160,41 @@ void Engine::AdvanceClocks(double realSeconds) {
 }
 
 std::uint64_t Engine::AddStageHook(Stage stage, std::function<void()> hook) {
-    stageHooks_.push_back({++lastHookId_, stage, std::move(hook)});
+    if (!hook) hooksToErase_ = true;
+    stageHooks_.push_back(std::make_unique<StageHook>(StageHook{++lastHookId_, stage, std::move(hook)}));
     return lastHookId_;
 }
 
 void Engine::RemoveStageHook(std::uint64_t id) {
     for (auto& hook : stageHooks_) {
-        if (hook.id != id) continue;
-        hook.removed = true;
-        hook.fn = nullptr;  // a running hook's callable is out of its slot and goes when it returns
+        if (hook->id != id) continue;
+        hook->removed = true;
+        if (hook->running == 0) hook->fn = nullptr;
+        hooksToErase_ = true;
     }
 }
 
 void Engine::RunStageHooks(Stage stage) {
-    // A hook added during the walk runs from the next one. A running hook's callable is moved out
-    // of its slot, not copied, so that adding hooks may move the list while it runs.
+    // A hook added during the walk runs from the next one.
     ++hookDepth_;
     const std::size_t count = stageHooks_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        StageHook& hook = stageHooks_[i];
+        StageHook& hook = *stageHooks_[i];
         if (hook.stage != stage || hook.removed || !hook.fn) continue;
-        std::function<void()> fn = std::move(hook.fn);
+        ++hook.running;
         try {
-            fn();
+            hook.fn();
         } catch (const std::exception& e) {
             Debug::LogException(std::string("stage hook: ") + e.what());
         } catch (...) {
             Debug::LogException("stage hook: unknown exception");
         }
-        if (StageHook& after = stageHooks_[i]; !after.removed) after.fn = std::move(fn);
+        if (--hook.running == 0 && hook.removed) hook.fn = nullptr;
     }
-    if (--hookDepth_ == 0) std::erase_if(stageHooks_, [](const StageHook& h) { return h.removed || !h.fn; });
+    if (--hookDepth_ == 0 && hooksToErase_) {
+        hooksToErase_ = false;
+        std::erase_if(stageHooks_, [](const std::unique_ptr<StageHook>& h) { return h->removed || !h->fn; });
+    }
 }
 
 void Engine::CallHook(Component& c, const char* hook, void (Component::*fn)()) {
