@@ -22,11 +22,11 @@ std::string ReadFile(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Child Start(const fs::path& data, const std::string& script, const fs::path& out) {
+Child Start(const fs::path& data, const std::string& script, const fs::path& out, std::uint64_t seed, const char* clock) {
     int pipeFds[2] = {-1, -1};
     if (script.empty() && pipe(pipeFds) != 0) return {};
-    std::vector<std::string> args = {PLUMVALE_PROGRAM, "--data", data.string(), "--seed", "1",
-                                     "--clock", kClock, "--script", script.empty() ? "-" : script};
+    std::vector<std::string> args = {PLUMVALE_PROGRAM, "--data", data.string(), "--seed", std::to_string(seed),
+                                     "--clock", clock, "--script", script.empty() ? "-" : script};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

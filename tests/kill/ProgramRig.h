@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,9 +19,10 @@ struct Child {
     int input = -1;  // write end of its standard input, or -1
 };
 
-// Starts the program on `data` (seed 1, kClock) with its output going to `out`; with `script`
-// empty it reads the script from a pipe the caller feeds.
-Child Start(const std::filesystem::path& data, const std::string& script, const std::filesystem::path& out);
+// Starts the program on `data` with its output going to `out`; with `script` empty it reads the
+// script from a pipe the caller feeds. A pid of -1: it could not be started.
+Child Start(const std::filesystem::path& data, const std::string& script, const std::filesystem::path& out,
+            std::uint64_t seed = 1, const char* clock = kClock);
 
 // Its exit status, or 128 + the signal that ended it.
 int Wait(pid_t pid);
