@@ -102,7 +102,7 @@ void Engine::DestroyEverything() {
         if (root) DestroyObjectNow(*root);
     }
     objects_.clear();
-    objectIndex_.clear();
+    FreeBuried(graveyard_.size());
     components_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
@@ -112,6 +112,9 @@ void Engine::DestroyEverything() {
 
 void Engine::Step(double realSeconds) {
     AdvanceClocks(realSeconds);
+    // What earlier frames destroyed is freed a little at a time, so that a scene switch does not
+    // also pay for freeing the whole scene it left.
+    if (BuriedCount() > 0) FreeBuried(kFreedPerFrame);
     mainThread_.RunPending();
     CompleteResourceRequests();
     RunStageHooks(Stage::EarlyUpdate);
@@ -323,7 +326,7 @@ Engine::BuildScope::~BuildScope() {
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject& ref = *object;
-    objectIndex_[&ref] = objects_.size();
+    ref.engineIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     auto transform = std::make_unique<Transform>();
     transform->noUpdate_ = transform->noLateUpdate_ = true;
@@ -443,7 +446,7 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
                     Wake(*c);
                 }
             } else {
-                routines_.StopOwnedBy(c);
+                if (c->ownsRoutines_) routines_.StopOwnedBy(c);
                 DisableComponent(*c);
             }
         }
@@ -533,10 +536,10 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     GameObject& owner = *c.ownerRaw_;
     if (owner.activeInHierarchy_) DisableComponent(c);
-    routines_.StopOwnedBy(&c);
+    if (c.ownsRoutines_) routines_.StopOwnedBy(&c);
     if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
     c.destroyed_ = true;
-    routines_.StopOwnedBy(&c);
+    if (c.ownsRoutines_) routines_.StopOwnedBy(&c);
     ForgetComponent(c);
     registry_.Remove(c.slot_);
     c.slot_ = RefBase::kNoSlot;
@@ -554,7 +557,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
         o->dying_ = true;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            routines_.StopOwnedBy(c);
+            if (c->ownsRoutines_) routines_.StopOwnedBy(c);
             if (o->activeInHierarchy_) DisableComponent(*c);
         }
     }
@@ -565,7 +568,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
             Component* c = o->components_[i].get();
             if (c->awoken_ && !c->destroyed_) CallHook(*c, "OnDestroy", &Component::OnDestroy);
             c->destroyed_ = true;
-            routines_.StopOwnedBy(c);
+            if (c->ownsRoutines_) routines_.StopOwnedBy(c);
         }
     }
     // Detach the root, then free children before parents.
@@ -585,16 +588,26 @@ void Engine::DestroyObjectNow(GameObject& object) {
         componentsDirty_ = true;
         registry_.Remove(o->slot_);
         o->slot_ = RefBase::kNoSlot;
-        const auto idx = objectIndex_.find(o);
-        if (idx != objectIndex_.end()) {
-            const std::size_t i = idx->second;
-            objectIndex_.erase(idx);
+        const std::size_t i = o->engineIndex_;
+        if (i < objects_.size() && objects_[i].get() == o) {
             if (i + 1 != objects_.size()) {
                 std::swap(objects_[i], objects_.back());
-                objectIndex_[objects_[i].get()] = i;
+                objects_[i]->engineIndex_ = i;
             }
+            // Unreachable from here on (no slot, no list holds it): freed in a later frame.
+            graveyard_.push_back(std::move(objects_.back()));
             objects_.pop_back();
         }
+    }
+}
+
+void Engine::FreeBuried(std::size_t budget) {
+    // A destructor runs with the engine as it is, and may itself destroy nothing: it only frees.
+    const std::size_t end = std::min(graveyard_.size(), graveyardFreed_ + budget);
+    for (; graveyardFreed_ < end; ++graveyardFreed_) graveyard_[graveyardFreed_].reset();
+    if (graveyardFreed_ == graveyard_.size()) {
+        graveyard_.clear();
+        graveyardFreed_ = 0;
     }
 }
 
