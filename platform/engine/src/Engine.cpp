@@ -98,11 +98,15 @@ Engine& Engine::Current() {
 
 void Engine::DestroyEverything() {
     routines_.StopAll();
+    // Here each tree is freed as it goes, before the next one's hooks: some destructors still
+    // have things to say (an ad unit its own going), and they say it in that order.
+    FreeBuried(graveyard_.size());
     for (auto& root : std::vector<Ref<GameObject>>(roots_)) {
-        if (root) DestroyObjectNow(*root);
+        if (!root) continue;
+        DestroyObjectNow(*root);
+        FreeBuried(graveyard_.size());
     }
     objects_.clear();
-    FreeBuried(graveyard_.size());
     components_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
@@ -416,11 +420,21 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
     // Below an object the flags follow from it, so when its own flag stands nothing changes.
     const GameObject* parent = object.parent_.Get();
     if ((object.activeSelf_ && (!parent || parent->activeInHierarchy_)) == object.activeInHierarchy_) return;
-    std::vector<GameObject*> subtree;
+    // The hooks below may switch other objects, which walks again: each depth has lists of its own,
+    // kept from one walk to the next so that a walk allocates nothing once they have grown.
+    if (hierarchyDepth_ == hierarchyScratch_.size()) hierarchyScratch_.push_back(std::make_unique<HierarchyScratch>());
+    HierarchyScratch& scratch = *hierarchyScratch_[hierarchyDepth_];
+    ++hierarchyDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{hierarchyDepth_};
+    std::vector<GameObject*>& subtree = scratch.subtree;
+    subtree.clear();
     CollectSubtree(object, subtree);
     // Flags first, so every hook below sees the hierarchy as it now is.
-    std::vector<std::pair<Ref<GameObject>, bool>> changed;
-    changed.reserve(subtree.size());
+    auto& changed = scratch.changed;
+    changed.clear();
     for (GameObject* o : subtree) {
         const GameObject* p = o->parent_.Get();
         const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
@@ -429,12 +443,11 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
             changed.emplace_back(Ref<GameObject>(o), now);
         }
     }
-    std::vector<Ref<Component>> comps;
+    auto& comps = scratch.comps;
     for (auto& [ref, active] : changed) {
         GameObject* o = ref.Get();
         if (!o || o->activeInHierarchy_ != active) continue;
         comps.clear();
-        comps.reserve(o->components_.size());
         for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
         for (auto& cref : comps) {
             Component* c = cref.Get();

@@ -254,4 +254,29 @@ TEST_F(BuriedObjectsTest, TheEngineFreesWhatIsStillBuriedWhenItGoes) {
     EXPECT_EQ(Tally::freedBeforeItsOnDestroy, 0);
 }
 
+// Says its going in OnDestroy and again from its destructor, as an ad unit does.
+struct Farewell : Behaviour {
+    std::string label;
+    std::vector<std::string>* journal = nullptr;
+    void OnDestroy() override { journal->push_back(label + ".OnDestroy"); }
+    ~Farewell() override {
+        if (journal) journal->push_back(label + ".freed");
+    }
+};
+
+TEST(EngineTeardown, EachTreeIsFreedBeforeTheNextOneHearsOnDestroy) {
+    std::vector<std::string> journal;
+    {
+        Engine engine;
+        for (const char* label : {"First", "Second"}) {
+            auto root = GameObject::Create(label);
+            auto farewell = root->AddComponent<Farewell>();
+            farewell->label = label;
+            farewell->journal = &journal;
+        }
+        engine.StepFrame();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"First.OnDestroy", "First.freed", "Second.OnDestroy", "Second.freed"}));
+}
+
 }  // namespace

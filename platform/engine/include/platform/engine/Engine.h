@@ -250,6 +250,13 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingWake_;
+    struct HierarchyScratch {
+        std::vector<GameObject*> subtree;
+        std::vector<std::pair<Ref<GameObject>, bool>> changed;
+        std::vector<Ref<Component>> comps;
+    };
+    std::vector<std::unique_ptr<HierarchyScratch>> hierarchyScratch_;
+    std::size_t hierarchyDepth_ = 0;
     std::vector<RefBase> destroyQueue_;
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;
