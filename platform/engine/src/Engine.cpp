@@ -98,8 +98,8 @@ Engine& Engine::Current() {
 
 void Engine::DestroyEverything() {
     routines_.StopAll();
-    // Here each tree is freed as it goes, before the next one's hooks: some destructors still
-    // have things to say (an ad unit its own going), and they say it in that order.
+    // At teardown each tree is freed before the next one's hooks run: some destructors log or
+    // record (an ad unit saying it goes), and their lines keep their place among the hooks'.
     FreeBuried(graveyard_.size());
     for (auto& root : std::vector<Ref<GameObject>>(roots_)) {
         if (!root) continue;
@@ -607,15 +607,24 @@ void Engine::DestroyObjectNow(GameObject& object) {
                 std::swap(objects_[i], objects_.back());
                 objects_[i]->engineIndex_ = i;
             }
-            // Unreachable from here on (no slot, no list holds it): freed in a later frame.
-            graveyard_.push_back(std::move(objects_.back()));
+            // Unreachable from here on (no slot, no list holds it): freed in a later frame, unless
+            // a component of it never woke. Such a one heard no OnDestroy, so its destructor is
+            // where it lets go (an ad view of its ad), and that stays at this point of the frame.
+            if (AllAwoke(*o)) graveyard_.push_back(std::move(objects_.back()));
             objects_.pop_back();
         }
     }
 }
 
+bool Engine::AllAwoke(const GameObject& object) {
+    for (const auto& c : object.components_) {
+        if (!c->awoken_ && c.get() != object.transform_) return false;
+    }
+    return true;
+}
+
 void Engine::FreeBuried(std::size_t budget) {
-    // A destructor runs with the engine as it is, and may itself destroy nothing: it only frees.
+    // Oldest first, as they went: children before their parents.
     const std::size_t end = std::min(graveyard_.size(), graveyardFreed_ + budget);
     for (; graveyardFreed_ < end; ++graveyardFreed_) graveyard_[graveyardFreed_].reset();
     if (graveyardFreed_ == graveyard_.size()) {

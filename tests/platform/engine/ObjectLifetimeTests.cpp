@@ -254,6 +254,21 @@ TEST_F(BuriedObjectsTest, TheEngineFreesWhatIsStillBuriedWhenItGoes) {
     EXPECT_EQ(Tally::freedBeforeItsOnDestroy, 0);
 }
 
+TEST_F(BuriedObjectsTest, AComponentThatNeverWokeIsFreedInTheFrameItsObjectGoes) {
+    auto hidden = GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Tally>();
+    auto shown = GameObject::Create("Shown");
+    shown->AddComponent<Tally>();
+    Destroy(hidden);
+    Destroy(shown);
+    Frames(1);
+    EXPECT_EQ(Tally::freed, 1) << "the one that never heard OnDestroy lets go in its destructor, at once";
+    EXPECT_EQ(Tally::freedBeforeItsOnDestroy, 1);
+    Frames(1);
+    EXPECT_EQ(Tally::freed, 2);
+}
+
 // Says its going in OnDestroy and again from its destructor, as an ad unit does.
 struct Farewell : Behaviour {
     std::string label;

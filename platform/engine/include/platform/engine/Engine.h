@@ -225,6 +225,7 @@ private:
     void DestroyEverything();
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     void FreeBuried(std::size_t budget);
+    static bool AllAwoke(const GameObject& object);
     void UpdateHierarchyActive(GameObject& object);
     void Broadcast(const std::function<void(Component&)>& fn, const char* hook);
 
