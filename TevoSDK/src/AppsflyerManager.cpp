@@ -91,7 +91,7 @@ void AppsflyerManager::LogEvent(const std::string& eventName, const EventParams&
     const std::string text = EventUtils::ConvertEventToString(eventName, params);
     if (isStarted_) {
         TevoLogger::Log("AppsflyerManager: Log Event: " + text);
-        detail::GuardedSend("AppsflyerManager: Log Event: " + eventName + " was not sent: ",
+        detail::GuardedSend([&] { return "AppsflyerManager: Log Event: " + eventName + " was not sent: "; },
                             [&] { Af::SendEvent(eventName, ToText(params)); });
         return;
     }

@@ -93,7 +93,7 @@ void FirebaseManager::LogEvent(const std::string& eventName, const EventParams& 
         }
         sdkParams.emplace_back(key, CutParam(ToInvariantString(value)));
     }
-    detail::GuardedSend("FirebaseManager:LogEvent: " + eventName + " was not sent: ",
+    detail::GuardedSend([&] { return "FirebaseManager:LogEvent: " + eventName + " was not sent: "; },
                         [&] { Fb::Analytics::LogEvent(eventName, std::move(sdkParams)); });
 }
 
@@ -109,7 +109,7 @@ void FirebaseManager::SetUserProperty(const std::string& name, const std::string
         return;
     }
     TevoLogger::Log("FirebaseManager:SetUserProperty: " + detail);
-    detail::GuardedSend("FirebaseManager:SetUserProperty: " + detail + " was not set: ",
+    detail::GuardedSend([&] { return "FirebaseManager:SetUserProperty: " + detail + " was not set: "; },
                         [&] { Fb::Analytics::SetUserProperty(name, value); });
 }
 

@@ -5,21 +5,30 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "TevoSDK/TevoLogger.h"
 
 namespace Tevo::detail {
 
-// True when `send` returned normally.
-template <class Send>
-bool GuardedSend(const std::string& failure, Send&& send) {
+// True when `send` returned normally. `failure` is the text itself or a callable that makes it,
+// so that a send that goes well does not build it.
+template <class Failure, class Send>
+bool GuardedSend(Failure&& failure, Send&& send) {
+    const auto text = [&]() -> std::string {
+        if constexpr (std::is_invocable_v<Failure&>) {
+            return failure();
+        } else {
+            return std::string(failure);
+        }
+    };
     try {
         send();
         return true;
     } catch (const std::exception& e) {
-        TevoLogger::LogError(failure + e.what());
+        TevoLogger::LogError(text() + e.what());
     } catch (...) {
-        TevoLogger::LogError(failure + "unknown error");
+        TevoLogger::LogError(text() + "unknown error");
     }
     return false;
 }

@@ -193,13 +193,20 @@ struct UpdateHost {
             spare.pop_back();
         }
         copy.assign(phases[index].begin(), phases[index].end());
+        // Leaving a phase takes a player off the list at once, so a gone entry is rare: the list is
+        // swept only when the walk met one.
+        bool gone = false;
         for (const auto& entry : copy) {
             ConfigurableUpdateComponent* c = entry.Get();
-            if (c && c->registered() && c->updateMode() == mode) c->OnUpdate();
+            if (!c) {
+                gone = true;
+                continue;
+            }
+            if (c->registered() && c->updateMode() == mode) c->OnUpdate();
         }
         copy.clear();
         spare.push_back(std::move(copy));
-        std::erase_if(phases[index], [](const auto& e) { return !e; });
+        if (gone) std::erase_if(phases[index], [](const auto& e) { return !e; });
     }
 };
 

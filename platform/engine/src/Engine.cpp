@@ -167,30 +167,41 @@ void Engine::AdvanceClocks(double realSeconds) {
 }
 
 std::uint64_t Engine::AddStageHook(Stage stage, std::function<void()> hook) {
-    stageHooks_.push_back({++lastHookId_, stage, std::move(hook)});
+    if (!hook) hooksToErase_ = true;
+    stageHooks_.push_back(std::make_unique<StageHook>(StageHook{++lastHookId_, stage, std::move(hook)}));
     return lastHookId_;
 }
 
 void Engine::RemoveStageHook(std::uint64_t id) {
     for (auto& hook : stageHooks_) {
-        if (hook.id == id) hook.fn = nullptr;
+        if (hook->id != id) continue;
+        hook->removed = true;
+        if (hook->running == 0) hook->fn = nullptr;
+        hooksToErase_ = true;
     }
 }
 
 void Engine::RunStageHooks(Stage stage) {
+    // A hook added during the walk runs from the next one.
+    ++hookDepth_;
     const std::size_t count = stageHooks_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (stageHooks_[i].stage != stage || !stageHooks_[i].fn) continue;
-        auto fn = stageHooks_[i].fn;
+        StageHook& hook = *stageHooks_[i];
+        if (hook.stage != stage || hook.removed || !hook.fn) continue;
+        ++hook.running;
         try {
-            fn();
+            hook.fn();
         } catch (const std::exception& e) {
             Debug::LogException(std::string("stage hook: ") + e.what());
         } catch (...) {
             Debug::LogException("stage hook: unknown exception");
         }
+        if (--hook.running == 0 && hook.removed) hook.fn = nullptr;
     }
-    std::erase_if(stageHooks_, [](const StageHook& h) { return !h.fn; });
+    if (--hookDepth_ == 0 && hooksToErase_) {
+        hooksToErase_ = false;
+        std::erase_if(stageHooks_, [](const std::unique_ptr<StageHook>& h) { return h->removed || !h->fn; });
+    }
 }
 
 void Engine::CallHook(Component& c, const char* hook, void (Component::*fn)()) {
@@ -218,12 +229,32 @@ void Engine::StartNewComponents() {
     }
 }
 
+namespace {
+
+// Update and LateUpdate run for every listed component each frame: the call is made in the walk
+// itself, and only a throw leaves it.
+[[gnu::noinline, gnu::cold]] void LogHookException(const Component& c, const char* hook, const char* what) {
+    if (what) {
+        Debug::LogException(c.name() + ": exception in " + hook + ": " + what);
+    } else {
+        Debug::LogException(c.name() + ": exception in " + hook);
+    }
+}
+
+}  // namespace
+
 void Engine::CallUpdate() {
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updaters_[i];
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
-        CallHook(*c, "Update", &Component::Update);
+        try {
+            c->Update();
+        } catch (const std::exception& e) {
+            LogHookException(*c, "Update", e.what());
+        } catch (...) {
+            LogHookException(*c, "Update", nullptr);
+        }
     }
 }
 
@@ -232,7 +263,13 @@ void Engine::CallLateUpdate() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = lateUpdaters_[i];
         if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
-        CallHook(*c, "LateUpdate", &Component::LateUpdate);
+        try {
+            c->LateUpdate();
+        } catch (const std::exception& e) {
+            LogHookException(*c, "LateUpdate", e.what());
+        } catch (...) {
+            LogHookException(*c, "LateUpdate", nullptr);
+        }
     }
 }
 

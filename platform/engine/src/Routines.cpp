@@ -112,7 +112,8 @@ void RoutineScheduler::Resume(Phase phase) {
         if (r.finished) continue;
         if (r.owned) {
             const Component* owner = r.owner.Get();
-            if (!owner || owner->destroyed_ || !owner->gameObject() || !owner->GetGameObject().activeInHierarchy()) {
+            // The owner's own ref, not a copy of it: this runs for every routine twice a frame.
+            if (!owner || owner->destroyed_ || !owner->owner_ || !owner->ownerRaw_->activeInHierarchy()) {
                 Kill(r);
                 continue;
             }

@@ -26,6 +26,13 @@ bool Skeleton::SetSkin(std::string_view name) {
     return true;
 }
 
+namespace {
+
+// Empty and missing attachments count the same.
+const std::string* Shown(const std::string* attachment) { return attachment && !attachment->empty() ? attachment : nullptr; }
+
+}  // namespace
+
 void Skeleton::SetSkin(Skin skin) {
     if (!hasSkin_) {
         skin_ = std::move(skin);
@@ -33,29 +40,31 @@ void Skeleton::SetSkin(Skin skin) {
         SetSlotsToSetupPose();
         return;
     }
-    // Swap what the old skin had on show where the new one fills the same slot.
+    // Swap what the old skin had on show where the new one fills the same slot. Names are compared
+    // and copied in place: skins change every few frames on some screens.
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const std::string& slot = data_->slots()[i];
-        const std::string old = skin_.GetAttachment(slot);
-        if (old.empty() || shown_[i] != old) continue;
-        std::string replacement = skin.GetAttachment(slot);
-        if (!replacement.empty()) shown_[i] = std::move(replacement);
+        const std::string* old = Shown(skin_.FindAttachment(slot));
+        if (!old || shown_[i] != *old) continue;
+        if (const std::string* replacement = Shown(skin.FindAttachment(slot))) shown_[i] = *replacement;
     }
     skin_ = std::move(skin);
 }
 
 void Skeleton::SetSlotsToSetupPose() {
-    for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i] = Resolve(i);
-}
-
-std::string Skeleton::Resolve(std::size_t slot) const {
-    const std::string& name = data_->slots()[slot];
-    if (hasSkin_) {
-        std::string own = skin_.GetAttachment(name);
-        if (!own.empty()) return own;
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const std::string& name = data_->slots()[i];
+        const std::string* attachment = hasSkin_ ? Shown(skin_.FindAttachment(name)) : nullptr;
+        if (!attachment) {
+            const Skin* fallback = data_->DefaultSkin();
+            attachment = fallback ? fallback->FindAttachment(name) : nullptr;
+        }
+        if (attachment) {
+            shown_[i] = *attachment;
+        } else {
+            shown_[i].clear();
+        }
     }
-    if (const Skin* fallback = data_->DefaultSkin()) return fallback->GetAttachment(name);
-    return {};
 }
 
 std::string Skeleton::GetAttachment(std::string_view slot) const {

@@ -22,6 +22,11 @@ std::string Skin::GetAttachment(std::string_view slot) const {
     return it == attachments_.end() ? std::string() : it->second;
 }
 
+const std::string* Skin::FindAttachment(std::string_view slot) const {
+    const auto it = attachments_.find(slot);
+    return it == attachments_.end() ? nullptr : &it->second;
+}
+
 void Skin::AddSkin(const Skin& part) {
     for (const auto& [slot, attachment] : part.attachments_) attachments_[slot] = attachment;
     if (part.parts_.empty()) {

@@ -203,18 +203,20 @@ int KillWhere(const std::function<bool(const TweenRecord&)>& match, bool complet
 void TweenRunner::Update() {
     const ClockState& clock = Engine::Current().clock();
     // Tweens added during the walk (by callbacks) wait for the next frame; kills are swept after.
+    // Nothing leaves the list before the sweep, so each record stays alive for its step even when
+    // an addition moves the list: no shared copy is needed.
     const std::size_t count = tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<TweenRecord> r = tweens[i];
-        if (r->killed) continue;
+        TweenRecord& r = *tweens[i];
+        if (r.killed) continue;
         try {
-            Step(*r, clock.deltaTime, clock.unscaledDeltaTime);
+            Step(r, clock.deltaTime, clock.unscaledDeltaTime);
         } catch (const std::exception& e) {
-            Debug::LogException("Tween " + r->maker + ": exception while stepping, killed: " + e.what());
-            r->killed = true;
+            Debug::LogException("Tween " + r.maker + ": exception while stepping, killed: " + e.what());
+            r.killed = true;
         } catch (...) {
-            Debug::LogException("Tween " + r->maker + ": exception while stepping, killed");
-            r->killed = true;
+            Debug::LogException("Tween " + r.maker + ": exception while stepping, killed");
+            r.killed = true;
         }
     }
     std::erase_if(tweens, [](const std::shared_ptr<TweenRecord>& r) { return r->killed; });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,34 @@ TEST_F(EngineTest, AFloodOfQueuedActionsLogsALikelyLoop) {
     for (std::size_t i = 0; i <= MainThreadQueue::kLikelyLoop; ++i) MainThread::Post([] {});
     engine().StepFrame();
     EXPECT_TRUE(LogContains("probably posts itself in a loop"));
+}
+
+// Stage hooks run in the order they were added, each in its own stage. One removed during a walk
+// does not run in it; one added during a walk runs from the next.
+TEST_F(EngineTest, StageHooksTakeRemovalAndAdditionDuringAWalk) {
+    std::uint64_t second = 0;
+    std::uint64_t self = 0;
+    const std::string longText(64, 'x');  // held on the heap: freed early, ASan sees the read
+    engine().AddStageHook(Stage::Tweens, [&] { j.push_back("tweens"); });
+    engine().AddStageHook(Stage::EarlyUpdate, [&] {
+        j.push_back("first");
+        engine().RemoveStageHook(second);
+    });
+    second = engine().AddStageHook(Stage::EarlyUpdate, [&] { j.push_back("second"); });
+    self = engine().AddStageHook(Stage::EarlyUpdate, [&, text = longText] {
+        engine().RemoveStageHook(self);
+        // Enough new hooks to move the list while this one runs.
+        for (int i = 0; i < 32; ++i) engine().AddStageHook(Stage::EarlyUpdate, [&, i] { if (i == 0) j.push_back("added"); });
+        j.push_back(text.substr(0, 4));
+    });
+    engine().AddStageHook(Stage::EarlyUpdate, [] { throw std::runtime_error("hook boom"); });
+    engine().AddStageHook(Stage::EarlyUpdate, [&] { j.push_back("last"); });
+    engine().StepFrame();
+    EXPECT_EQ(j, (Journal{"first", "xxxx", "last", "tweens"}));
+    EXPECT_TRUE(LogContains("stage hook: hook boom"));
+    j.clear();
+    engine().StepFrame();
+    EXPECT_EQ(j, (Journal{"first", "last", "added", "tweens"}));
 }
 
 // --- templates and Instantiate --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -489,6 +490,28 @@ TEST_F(TweenTest, CallbacksMayMakeAndKillTweensWhileTheStageWalks) {
     Frames(1);
     EXPECT_GT(c->localPosition.x, 0.f);
     EXPECT_EQ(Tweens::ActiveCount(), 1);
+}
+
+// Enough tweens made inside one callback to move the list while the tween that made them steps.
+TEST_F(TweenTest, ATweenGoesOnWhenItsCallbackMakesManyTweens) {
+    auto a = MakeTransform("A");
+    std::vector<Ref<Transform>> targets;
+    for (int i = 0; i < 64; ++i) targets.push_back(MakeTransform(("T" + std::to_string(i)).c_str()));
+    int completes = 0;
+    bool made = false;
+    Tweens::LocalMoveX(a, 1.f, 0.1f)
+        .OnUpdate([&] {
+            if (std::exchange(made, true)) return;
+            for (auto& t : targets) Tweens::LocalMoveX(t, 2.f, 0.1f);
+        })
+        .OnComplete([&] { ++completes; });
+    Frames(1);
+    EXPECT_EQ(targets.back()->localPosition.x, 0.f);
+    Seconds(0.5);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(a->localPosition.x, 1.f);
+    EXPECT_EQ(targets.back()->localPosition.x, 2.f);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, ACallbackMayKillEverythingAndRestartItself) {

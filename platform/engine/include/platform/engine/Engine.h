@@ -283,9 +283,14 @@ private:
         std::uint64_t id;
         Stage stage;
         std::function<void()> fn;
+        bool removed = false;
+        int running = 0;  // calls in progress: a hook removed while it runs is freed when it returns
     };
-    std::vector<StageHook> stageHooks_;
+    // Each hook in its own block, so that it stays put while it runs even if hooks are added.
+    std::vector<std::unique_ptr<StageHook>> stageHooks_;
     std::uint64_t lastHookId_ = 0;
+    int hookDepth_ = 0;         // stage walks in progress: removed hooks leave the list after the last
+    bool hooksToErase_ = false;
     // The statics by type, which own them, and the same by StaticIndex for the lookup.
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
     std::vector<void*> staticsByIndex_;

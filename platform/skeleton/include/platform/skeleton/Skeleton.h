@@ -36,8 +36,6 @@ public:
     std::string GetAttachment(std::string_view slot) const;
 
 private:
-    std::string Resolve(std::size_t slot) const;
-
     std::shared_ptr<const SkeletonData> data_;
     Skin skin_;
     bool hasSkin_ = false;

@@ -22,6 +22,8 @@ public:
     void SetAttachment(const std::string& slot, std::string attachment);
     // The attachment this skin puts in `slot`; empty when it puts none.
     std::string GetAttachment(std::string_view slot) const;
+    // The same without a copy: null when the skin puts nothing in `slot`.
+    const std::string* FindAttachment(std::string_view slot) const;
     const std::map<std::string, std::string, std::less<>>& attachments() const { return attachments_; }
 
     void AddSkin(const Skin& part);
