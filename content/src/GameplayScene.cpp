@@ -355,7 +355,8 @@ Ref<CharacterSkinController> BuildMonster(const Ref<GameObject>& canvas, const s
     go->transform().sizeDelta = {700.f, 900.f};
     auto monster = go->AddComponent<CharacterSkinController>();
     monster->skeletonGraphic = MonsterGraphic(go, data);
-    const auto values = nlohmann::json::parse(EmbeddedText("character_skin_controller.json"), nullptr, false);
+    // The embedded text never changes: parsed once, not on every level's build.
+    static const auto values = nlohmann::json::parse(EmbeddedText("character_skin_controller.json"), nullptr, false);
     if (values.is_discarded()) Debug::LogError("Gameplay: character_skin_controller.json is not valid JSON");
     else monster->ReadEditorValues(values);
     monster->transformFX = Hidden(go, "TransformFX");

@@ -64,7 +64,8 @@ Ref<GameObject> BuildHomeMonster(const Ref<GameObject>& canvas) {
     auto decor = go->AddComponent<CharacterSkinDecor>();
     decor->skeletonGraphic = graphic;
     decor->skeletonAddressable = addressable;
-    const auto values = nlohmann::json::parse(EmbeddedText("character_skin_decor.json"), nullptr, false);
+    // The embedded text never changes: parsed once, not on every visit home.
+    static const auto values = nlohmann::json::parse(EmbeddedText("character_skin_decor.json"), nullptr, false);
     if (values.is_discarded() || !values.is_object()) {
         Debug::LogError("Home: character_skin_decor.json is not a JSON object");
         return go;

@@ -98,11 +98,15 @@ Engine& Engine::Current() {
 
 void Engine::DestroyEverything() {
     routines_.StopAll();
+    // At teardown each tree is freed before the next one's hooks run: some destructors log or
+    // record (an ad unit saying it goes), and their lines keep their place among the hooks'.
+    FreeBuried(graveyard_.size());
     for (auto& root : std::vector<Ref<GameObject>>(roots_)) {
-        if (root) DestroyObjectNow(*root);
+        if (!root) continue;
+        DestroyObjectNow(*root);
+        FreeBuried(graveyard_.size());
     }
     objects_.clear();
-    objectIndex_.clear();
     components_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
@@ -113,6 +117,9 @@ void Engine::DestroyEverything() {
 void Engine::Step(double realSeconds) {
     inFrame_ = true;
     AdvanceClocks(realSeconds);
+    // What earlier frames destroyed is freed a little at a time, so that a scene switch does not
+    // also pay for freeing the whole scene it left.
+    if (BuriedCount() > 0) FreeBuried(kFreedPerFrame);
     mainThread_.RunPending();
     CompleteResourceRequests();
     RunStageHooks(Stage::EarlyUpdate);
@@ -363,7 +370,7 @@ Engine::BuildScope::~BuildScope() {
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject& ref = *object;
-    objectIndex_[&ref] = objects_.size();
+    ref.engineIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     auto transform = std::make_unique<Transform>();
     transform->noUpdate_ = transform->noLateUpdate_ = true;
@@ -453,11 +460,21 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
     // Below an object the flags follow from it, so when its own flag stands nothing changes.
     const GameObject* parent = object.parent_.Get();
     if ((object.activeSelf_ && (!parent || parent->activeInHierarchy_)) == object.activeInHierarchy_) return;
-    std::vector<GameObject*> subtree;
+    // The hooks below may switch other objects, which walks again: each depth has lists of its own,
+    // kept from one walk to the next so that a walk allocates nothing once they have grown.
+    if (hierarchyDepth_ == hierarchyScratch_.size()) hierarchyScratch_.push_back(std::make_unique<HierarchyScratch>());
+    HierarchyScratch& scratch = *hierarchyScratch_[hierarchyDepth_];
+    ++hierarchyDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{hierarchyDepth_};
+    std::vector<GameObject*>& subtree = scratch.subtree;
+    subtree.clear();
     CollectSubtree(object, subtree);
     // Flags first, so every hook below sees the hierarchy as it now is.
-    std::vector<std::pair<Ref<GameObject>, bool>> changed;
-    changed.reserve(subtree.size());
+    auto& changed = scratch.changed;
+    changed.clear();
     for (GameObject* o : subtree) {
         const GameObject* p = o->parent_.Get();
         const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
@@ -466,12 +483,11 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
             changed.emplace_back(Ref<GameObject>(o), now);
         }
     }
-    std::vector<Ref<Component>> comps;
+    auto& comps = scratch.comps;
     for (auto& [ref, active] : changed) {
         GameObject* o = ref.Get();
         if (!o || o->activeInHierarchy_ != active) continue;
         comps.clear();
-        comps.reserve(o->components_.size());
         for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
         for (auto& cref : comps) {
             Component* c = cref.Get();
@@ -483,7 +499,7 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
                     Wake(*c);
                 }
             } else {
-                routines_.StopOwnedBy(c);
+                if (c->ownsRoutines_) routines_.StopOwnedBy(c);
                 DisableComponent(*c);
             }
         }
@@ -573,10 +589,10 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     GameObject& owner = *c.ownerRaw_;
     if (owner.activeInHierarchy_) DisableComponent(c);
-    routines_.StopOwnedBy(&c);
+    if (c.ownsRoutines_) routines_.StopOwnedBy(&c);
     if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
     c.destroyed_ = true;
-    routines_.StopOwnedBy(&c);
+    if (c.ownsRoutines_) routines_.StopOwnedBy(&c);
     ForgetComponent(c);
     registry_.Remove(c.slot_);
     c.slot_ = RefBase::kNoSlot;
@@ -594,7 +610,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
         o->dying_ = true;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            routines_.StopOwnedBy(c);
+            if (c->ownsRoutines_) routines_.StopOwnedBy(c);
             if (o->activeInHierarchy_) DisableComponent(*c);
         }
     }
@@ -605,7 +621,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
             Component* c = o->components_[i].get();
             if (c->awoken_ && !c->destroyed_) CallHook(*c, "OnDestroy", &Component::OnDestroy);
             c->destroyed_ = true;
-            routines_.StopOwnedBy(c);
+            if (c->ownsRoutines_) routines_.StopOwnedBy(c);
         }
     }
     // Detach the root, then free children before parents.
@@ -625,16 +641,35 @@ void Engine::DestroyObjectNow(GameObject& object) {
         componentsDirty_ = true;
         registry_.Remove(o->slot_);
         o->slot_ = RefBase::kNoSlot;
-        const auto idx = objectIndex_.find(o);
-        if (idx != objectIndex_.end()) {
-            const std::size_t i = idx->second;
-            objectIndex_.erase(idx);
+        const std::size_t i = o->engineIndex_;
+        if (i < objects_.size() && objects_[i].get() == o) {
             if (i + 1 != objects_.size()) {
                 std::swap(objects_[i], objects_.back());
-                objectIndex_[objects_[i].get()] = i;
+                objects_[i]->engineIndex_ = i;
             }
+            // Unreachable from here on (no slot, no list holds it): freed in a later frame, unless
+            // a component of it never woke. Such a one heard no OnDestroy, so its destructor is
+            // where it lets go (an ad view of its ad), and that stays at this point of the frame.
+            if (AllAwoke(*o)) graveyard_.push_back(std::move(objects_.back()));
             objects_.pop_back();
         }
+    }
+}
+
+bool Engine::AllAwoke(const GameObject& object) {
+    for (const auto& c : object.components_) {
+        if (!c->awoken_ && c.get() != object.transform_) return false;
+    }
+    return true;
+}
+
+void Engine::FreeBuried(std::size_t budget) {
+    // Oldest first, as they went: children before their parents.
+    const std::size_t end = std::min(graveyard_.size(), graveyardFreed_ + budget);
+    for (; graveyardFreed_ < end; ++graveyardFreed_) graveyard_[graveyardFreed_].reset();
+    if (graveyardFreed_ == graveyard_.size()) {
+        graveyard_.clear();
+        graveyardFreed_ = 0;
     }
 }
 

@@ -28,6 +28,7 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
                           "' is inactive!");
         return {};
     }
+    ownsRoutines_ = true;
     return Engine::Current().routines().Start(Ref<Component>(this), true, std::move(routine));
 }
 

@@ -190,4 +190,108 @@ TEST_F(ObjectLifetimeTest, AnObjectDetachedFromASceneParentStaysInThatScene) {
     EXPECT_EQ(engine().ObjectCount(), before);
 }
 
+// Counts its OnDestroy and its destructor, which may come frames later (the engine frees
+// destroyed objects a few at a time).
+struct Tally : Behaviour {
+    static inline int destroyed = 0;
+    static inline int freed = 0;
+    static inline int freedBeforeItsOnDestroy = 0;
+    bool heardOnDestroy = false;
+    void OnDestroy() override {
+        heardOnDestroy = true;
+        ++destroyed;
+    }
+    ~Tally() override {
+        ++freed;
+        if (!heardOnDestroy) ++freedBeforeItsOnDestroy;
+    }
+};
+
+class BuriedObjectsTest : public Testing::EngineFixture {
+protected:
+    static constexpr int kObjects = 3 * static_cast<int>(Engine::kFreedPerFrame) + 5;
+    void SetUp() override {
+        Tally::destroyed = Tally::freed = Tally::freedBeforeItsOnDestroy = 0;
+        SceneManager::SetBuildList({{"Level",
+                                     [] {
+                                         auto root = GameObject::Create("Root");
+                                         for (int i = 1; i < kObjects; ++i) GameObject::Create("Cell", root);
+                                         for (auto& child : root->children()) child->AddComponent<Tally>();
+                                         root->AddComponent<Tally>();
+                                     }},
+                                    {"Home", [] { GameObject::Create("HomeRoot"); }}});
+        engine().Start("Level");
+        Frames(1);
+        cells_ = engine().RootObjects(SceneManager::GetActiveScene().handle)[0]->children();
+    }
+    std::vector<Ref<GameObject>> cells_;
+};
+
+TEST_F(BuriedObjectsTest, ASceneLeftIsUnreachableAtOnceAndFreedWithinAFewFrames) {
+    const std::size_t live = engine().registry().LiveCount();
+    SceneManager::LoadScene("Home");
+    Frames(1);
+    EXPECT_EQ(Tally::destroyed, kObjects) << "every OnDestroy ran in the switch frame";
+    for (const auto& cell : cells_) EXPECT_FALSE(cell);
+    // Each object went with its transform and its tally; home has one object and its transform.
+    EXPECT_EQ(engine().registry().LiveCount(), live - 3 * kObjects + 2);
+    EXPECT_EQ(engine().ObjectCount(), 1u);
+    EXPECT_LT(Tally::freed, kObjects) << "the switch frame does not pay for freeing the scene";
+    const int frames = (kObjects + static_cast<int>(Engine::kFreedPerFrame) - 1) / static_cast<int>(Engine::kFreedPerFrame);
+    Frames(frames);
+    EXPECT_EQ(Tally::freed, kObjects);
+    EXPECT_EQ(engine().BuriedCount(), 0u);
+    EXPECT_EQ(Tally::freedBeforeItsOnDestroy, 0);
+}
+
+TEST_F(BuriedObjectsTest, TheEngineFreesWhatIsStillBuriedWhenItGoes) {
+    Destroy(cells_.front());
+    SceneManager::LoadScene("Home");
+    Frames(1);
+    ASSERT_GT(engine().BuriedCount(), 0u);
+    Restart();
+    EXPECT_EQ(Tally::freed, kObjects);
+    EXPECT_EQ(Tally::freedBeforeItsOnDestroy, 0);
+}
+
+TEST_F(BuriedObjectsTest, AComponentThatNeverWokeIsFreedInTheFrameItsObjectGoes) {
+    auto hidden = GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Tally>();
+    auto shown = GameObject::Create("Shown");
+    shown->AddComponent<Tally>();
+    Destroy(hidden);
+    Destroy(shown);
+    Frames(1);
+    EXPECT_EQ(Tally::freed, 1) << "the one that never heard OnDestroy lets go in its destructor, at once";
+    EXPECT_EQ(Tally::freedBeforeItsOnDestroy, 1);
+    Frames(1);
+    EXPECT_EQ(Tally::freed, 2);
+}
+
+// Says its going in OnDestroy and again from its destructor, as an ad unit does.
+struct Farewell : Behaviour {
+    std::string label;
+    std::vector<std::string>* journal = nullptr;
+    void OnDestroy() override { journal->push_back(label + ".OnDestroy"); }
+    ~Farewell() override {
+        if (journal) journal->push_back(label + ".freed");
+    }
+};
+
+TEST(EngineTeardown, EachTreeIsFreedBeforeTheNextOneHearsOnDestroy) {
+    std::vector<std::string> journal;
+    {
+        Engine engine;
+        for (const char* label : {"First", "Second"}) {
+            auto root = GameObject::Create(label);
+            auto farewell = root->AddComponent<Farewell>();
+            farewell->label = label;
+            farewell->journal = &journal;
+        }
+        engine.StepFrame();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"First.OnDestroy", "First.freed", "Second.OnDestroy", "Second.freed"}));
+}
+
 }  // namespace

@@ -173,6 +173,10 @@ public:
     std::vector<Ref<GameObject>> RootObjects(int sceneHandle) const;
     std::vector<Ref<GameObject>> AllRootObjects() const;  // active scene first, then the surviving set
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Destroyed objects whose memory is not freed yet: nothing reaches them any more (their refs
+    // are gone, their hooks have run); each frame frees a bounded number, the engine the rest.
+    std::size_t BuriedCount() const { return graveyard_.size() - graveyardFreed_; }
+    static constexpr std::size_t kFreedPerFrame = 64;
 
     // Wall clock.
     DateTime WallNow() const;
@@ -223,6 +227,8 @@ private:
     void LoadSceneNow(int buildIndex);
     void DestroyEverything();
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+    void FreeBuried(std::size_t budget);
+    static bool AllAwoke(const GameObject& object);
     void UpdateHierarchyActive(GameObject& object);
     void Broadcast(const std::function<void(Component&)>& fn, const char* hook);
 
@@ -232,8 +238,10 @@ private:
 
     ObjectRegistry registry_;
     std::uint64_t lastInstanceId_ = 0;
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<const GameObject*, std::size_t> objectIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // each knows its index (GameObject::engineIndex_)
+    // Destroyed objects waiting to be freed, oldest first; those before graveyardFreed_ are freed.
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::size_t graveyardFreed_ = 0;
     std::vector<Ref<GameObject>> roots_;
     // Every component in creation order, and apart the ones whose class has an Update
     // (LateUpdate) of its own: the frame's walks go through those only. A gone component leaves a
@@ -246,6 +254,13 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingWake_;
+    struct HierarchyScratch {
+        std::vector<GameObject*> subtree;
+        std::vector<std::pair<Ref<GameObject>, bool>> changed;
+        std::vector<Ref<Component>> comps;
+    };
+    std::vector<std::unique_ptr<HierarchyScratch>> hierarchyScratch_;
+    std::size_t hierarchyDepth_ = 0;
     std::vector<RefBase> destroyQueue_;
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;

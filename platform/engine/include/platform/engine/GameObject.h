@@ -90,6 +90,7 @@ private:
     bool destroyed_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    bool ownsRoutines_ = false;  // it once started a routine of its own, so stopping them may find some
     // Its entries in the engine's lists, kept by the engine.
     std::size_t engineIndex_ = 0;
     std::size_t updateIndex_ = 0;
@@ -210,6 +211,7 @@ private:
     std::vector<Ref<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
+    std::size_t engineIndex_ = 0;  // where the engine keeps it
 };
 
 static_assert(!std::is_copy_constructible_v<GameObject> && !std::is_move_constructible_v<GameObject>);
