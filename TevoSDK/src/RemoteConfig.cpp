@@ -161,6 +161,7 @@ void RemoteConfig::OnActivated() {
     RunOnInitialized();
     // Listeners run before the copy is written; the copy serves the next run's early reads.
     if (!remote_) return;
+    PlayerPrefs::Batch together;
     for (const auto& [key, value] : remote_->AllValues()) PlayerPrefs::SetString(StoredKey(key), value.text);
 }
 

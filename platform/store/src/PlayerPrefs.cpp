@@ -12,6 +12,9 @@ KeyValueStore& Store() { return StoreDetail::Open<PlayerPrefsTag>("prefs.db"); }
 
 }  // namespace
 
+PlayerPrefs::Batch::Batch() { Store().BeginBatch(); }
+PlayerPrefs::Batch::~Batch() { Store().EndBatch(); }
+
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return StoreDetail::ReadInt(Store(), kFront, key, defaultValue);
 }

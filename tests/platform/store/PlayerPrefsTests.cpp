@@ -93,3 +93,20 @@ TEST_F(PlayerPrefsTest, ANaNFloatIsRefusedWithAnErrorAndTheOldValueKept) {
 }
 
 }  // namespace
+
+TEST_F(PlayerPrefsTest, WritesInABatchReachTheFileTogetherWhenItEnds) {
+    PlayerPrefs::SetInt("tv_remote_a", 1);
+    const auto rows = [&] { return Testing::Sql(dataDir() / "prefs.db", "SELECT key, value FROM kv ORDER BY key"); };
+    {
+        PlayerPrefs::Batch together;
+        PlayerPrefs::SetString("tv_remote_a", "2");
+        PlayerPrefs::SetString("tv_remote_b", "{\"x\":1}");
+        // Reads see the new values at once; another reader of the file sees none of them yet.
+        EXPECT_EQ(PlayerPrefs::GetString("tv_remote_b"), "{\"x\":1}");
+        EXPECT_EQ(rows(), (Testing::Rows{{"tv_remote_a", "1"}}));
+    }
+    EXPECT_EQ(rows(), (Testing::Rows{{"tv_remote_a", "2"}, {"tv_remote_b", "{\"x\":1}"}}));
+    PlayerPrefs::Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("tv_remote_a"), "2");
+    EXPECT_EQ(Errors(), 0u);
+}

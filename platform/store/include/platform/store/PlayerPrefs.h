@@ -11,6 +11,16 @@ namespace Platform {
 
 class PlayerPrefs {
 public:
+    // While one lives, the preference writes land together, in one commit: many values stored at
+    // once cost one sync instead of one each, and a kill keeps all of them or none.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.f);
     static std::string GetString(std::string_view key, std::string defaultValue = "");
