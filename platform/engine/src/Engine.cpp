@@ -106,6 +106,7 @@ void Engine::DestroyEverything() {
     components_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
+    ++runnableEpoch_;
 }
 
 // --- frame ------------------------------------------------------------------------------------
@@ -218,6 +219,7 @@ void Engine::StartNewComponents() {
         if (c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
         c->started_ = true;
+        ++runnableEpoch_;
         CallHook(*c, "Start", &Component::Start);
     }
 }
@@ -236,34 +238,54 @@ namespace {
 
 }  // namespace
 
-void Engine::CallUpdate() {
-    const std::size_t count = updaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters_[i];
-        if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
-        try {
-            c->Update();
-        } catch (const std::exception& e) {
-            LogHookException(*c, "Update", e.what());
-        } catch (...) {
-            LogHookException(*c, "Update", nullptr);
-        }
-    }
-}
+void Engine::CallUpdate() { WalkListed(updaters_, updateRun_, false); }
 
-void Engine::CallLateUpdate() {
-    const std::size_t count = lateUpdaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
+void Engine::CallLateUpdate() { WalkListed(lateUpdaters_, lateUpdateRun_, true); }
+
+void Engine::WalkListed(const std::vector<Component*>& list, RunList& run, bool late) {
+    const auto runnable = [](const Component* c) {
+        return c && c->started_ && !c->destroyed_ && c->enabled_ && c->ownerRaw_->activeInHierarchy_;
+    };
+    const auto call = [late](Component& c) {
+        const char* hook = late ? "LateUpdate" : "Update";
         try {
-            c->LateUpdate();
+            if (late) {
+                c.LateUpdate();
+            } else {
+                c.Update();
+            }
         } catch (const std::exception& e) {
-            LogHookException(*c, "LateUpdate", e.what());
+            LogHookException(c, hook, e.what());
         } catch (...) {
-            LogHookException(*c, "LateUpdate", nullptr);
+            LogHookException(c, hook, nullptr);
         }
+    };
+    // Components listed during the walk wait for the next frame.
+    const std::size_t count = list.size();
+    if (run.epoch == runnableEpoch_) {
+        std::size_t next = 0;  // the first entry not yet passed
+        for (const std::uint32_t i : run.indices) {
+            if (run.epoch != runnableEpoch_) break;
+            next = i + 1;
+            if (Component* c = list[i]; runnable(c)) call(*c);
+        }
+        if (run.epoch == runnableEpoch_) return;
+        // A hook made something runnable: the rest of the list is checked entry by entry.
+        for (std::size_t i = next; i < count; ++i) {
+            if (Component* c = list[i]; runnable(c)) call(*c);
+        }
+        return;
     }
+    const std::uint64_t epoch = runnableEpoch_;
+    run.indices.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!runnable(c)) continue;
+        run.indices.push_back(static_cast<std::uint32_t>(i));
+        call(*c);
+    }
+    // Kept only from a walk in which nothing became runnable.
+    run.epoch = epoch == runnableEpoch_ ? epoch : ~std::uint64_t{0};
 }
 
 namespace {
@@ -293,6 +315,7 @@ void Engine::CompactComponents() {
     Compact(updaters_, &Component::updateIndex_);
     Compact(lateUpdaters_, &Component::lateUpdateIndex_);
     componentsDirty_ = false;
+    ++runnableEpoch_;
 }
 
 // --- background, quit -------------------------------------------------------------------------
@@ -386,6 +409,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+    ++runnableEpoch_;
     component.engineIndex_ = components_.size();
     components_.push_back(&component);
     if (!component.noUpdate_) {
@@ -431,6 +455,7 @@ void Engine::DisableComponent(Component& c) {
 void Engine::SetBehaviourEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
+    ++runnableEpoch_;
     if (!c.ownerRaw_->activeInHierarchy_ || !c.awoken_) return;
     if (enabled) {
         Wake(c);
@@ -460,6 +485,7 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
         const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
         if (now != o->activeInHierarchy_) {
             o->activeInHierarchy_ = now;
+            ++runnableEpoch_;
             changed.emplace_back(Ref<GameObject>(o), now);
         }
     }
