@@ -106,18 +106,15 @@ namespace {
 
 }  // namespace
 
-void Engine::CallUpdate() { WalkListed(updaters_, updateRun_, false); }
-
-void Engine::CallLateUpdate() { WalkListed(lateUpdaters_, lateUpdateRun_, true); }
-
-void Engine::WalkListed(const std::vector<Component*>& list, RunList& run, bool late) {
+template <bool Late>
+void Engine::WalkListed(const std::vector<Component*>& list, RunList& run) {
     const auto runnable = [](const Component* c) {
         return c && c->started_ && !c->destroyed_ && c->enabled_ && c->ownerRaw_->activeInHierarchy_;
     };
-    const auto call = [late](Component& c) {
-        const char* hook = late ? "LateUpdate" : "Update";
+    const auto call = [](Component& c) {
+        const char* hook = Late ? "LateUpdate" : "Update";
         try {
-            if (late) {
+            if constexpr (Late) {
                 c.LateUpdate();
             } else {
                 c.Update();
@@ -130,10 +127,18 @@ void Engine::WalkListed(const std::vector<Component*>& list, RunList& run, bool 
     };
     // Components listed during the walk wait for the next frame.
     const std::size_t count = list.size();
+    if (run.epoch == runnableEpoch_ && run.indices.size() * 2 > count) {
+        // Most entries run: a plain walk costs less than one through the positions.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Component* c = list[i]; runnable(c)) call(*c);
+        }
+        return;
+    }
     if (run.epoch == runnableEpoch_) {
         std::size_t next = 0;  // the first entry not yet passed
-        for (const std::uint32_t i : run.indices) {
-            if (run.epoch != runnableEpoch_) break;
+        // By position, with the check first: a hook may change what the walk holds.
+        for (std::size_t k = 0; k < run.indices.size() && run.epoch == runnableEpoch_; ++k) {
+            const std::uint32_t i = run.indices[k];
             next = i + 1;
             if (Component* c = list[i]; runnable(c)) call(*c);
         }
@@ -155,5 +160,9 @@ void Engine::WalkListed(const std::vector<Component*>& list, RunList& run, bool 
     // Kept only from a walk in which nothing became runnable.
     run.epoch = epoch == runnableEpoch_ ? epoch : ~std::uint64_t{0};
 }
+
+void Engine::CallUpdate() { WalkListed<false>(updaters_, updateRun_); }
+
+void Engine::CallLateUpdate() { WalkListed<true>(lateUpdaters_, lateUpdateRun_); }
 
 }  // namespace Platform

@@ -211,7 +211,8 @@ private:
         std::vector<std::uint32_t> indices;
         std::uint64_t epoch = ~std::uint64_t{0};  // the runnableEpoch_ they hold for; none at first
     };
-    void WalkListed(const std::vector<Component*>& list, RunList& run, bool late);
+    template <bool Late>
+    void WalkListed(const std::vector<Component*>& list, RunList& run);
     void DestroyRequested();
     void ActivatePendingScene();
     void CompactComponents();
