@@ -104,6 +104,28 @@ void BM_SaveFileWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileWrite);
 
+// A collection-sized record saved again and again, one byte longer or shorter each time, as a look
+// added or claimed changes it (the record grows with the collection: about 24 kB after 100
+// levels, 240 kB after 1,000). The log is copied back into the file as it fills, as in a long
+// session.
+void BM_SaveFileLargeRecord(benchmark::State& state) {
+    StoreWorld world;
+    std::string record = '"' + std::string(static_cast<std::size_t>(state.range(0)), 'r') + '"';
+    bool longer = false;
+    for (auto _ : state) {
+        // A record of another length is written whole; one of the same length SQLite would
+        // patch in place.
+        longer = !longer;
+        if (longer) {
+            record.insert(1, 1, 's');
+        } else {
+            record.erase(1, 1);
+        }
+        benchmark::DoNotOptimize(Platform::SaveFile::SetJsonText("SaveMainGameData", record));
+    }
+}
+BENCHMARK(BM_SaveFileLargeRecord)->Arg(24'000)->Arg(240'000)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayerPrefsRead(benchmark::State& state) {
     StoreWorld world;
     Platform::PlayerPrefs::SetInt("level_start_count", 7);

@@ -88,27 +88,42 @@ std::string SecondsText(double seconds) {
     return buf;
 }
 
-// log.txt, a line at a time as it arrives. A write that fails (a full disk) is said once on
-// stderr; the run goes on with the log kept in memory only from there.
+// log.txt. A line logged between frames is written at once; the lines of a frame are written
+// together when it ends (Flush, from a frame-end hook), so the file is whole whenever no frame is
+// running. A write that fails (a full disk) is said once on stderr; the run goes on with the log
+// kept in memory only from there.
 class LogFile {
 public:
     // Never opened over a FIFO: that would wait for a reader, forever.
     LogFile(const fs::path& path, std::ostream& err) : path_(path), err_(err) {
         if (!Platform::IsFifo(path.string())) file_.open(path, std::ios::trunc);
     }
+    ~LogFile() { Flush(); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
     bool IsOpen() const { return file_.is_open(); }
     void Write(const std::string& line) {
         if (failed_) return;
-        file_ << line << '\n' << std::flush;
-        if (!file_) {
-            failed_ = true;
-            err_ << "plumvale: cannot write " << path_.string() << " (" << std::strerror(errno)
-                 << "); the rest of the log is not written to it\n"
-                 << std::flush;
-        }
+        file_ << line << '\n';
+        const Platform::Engine* engine = Platform::Engine::CurrentOrNull();
+        if (!engine || !engine->InFrame()) Flush();
+        else Check();
+    }
+    void Flush() {
+        if (failed_) return;
+        file_.flush();
+        Check();
     }
 
 private:
+    void Check() {
+        if (failed_ || file_) return;
+        failed_ = true;
+        err_ << "plumvale: cannot write " << path_.string() << " (" << std::strerror(errno)
+             << "); the rest of the log is not written to it\n"
+             << std::flush;
+    }
+
     fs::path path_;
     std::ofstream file_;
     std::ostream& err_;
@@ -279,6 +294,7 @@ int Run(const Options& options, const std::function<void()>& registerGame, std::
         engine->log().SetSink([&logFile](const Platform::LogLine& line) {
             logFile.Write(std::string("[") + Platform::ToString(line.level) + "] " + OneLine(line.text));
         });
+        engine->AddStageHook(Platform::Stage::FrameEnd, [&logFile] { logFile.Flush(); });
         if (!sdkFile.empty()) Platform::Sdk::SdkConfig::Get().file = sdkFile;
         Platform::Sdk::ApplyDeviceSection(engine->device());
         if (options.realHttp) {

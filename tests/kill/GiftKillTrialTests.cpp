@@ -7,104 +7,37 @@
 // Each window is compared with a control run killed just before its claim: the gold then is the
 // gold without the gift.
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ProgramRig.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using KillRig::ReadFile;
 
-constexpr const char* kClock = "2026-01-05 09:00:00";
 constexpr int kTrialsPerWindow = 4;
 // A new install's coins while none are stored (the tuning asset's start gold).
 constexpr std::int64_t kStartGold = 30;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
-}
-
-struct Child {
-    pid_t pid = -1;
-    int input = -1;  // write end of its standard input, or -1
-};
-
-// Starts the program on `data` with its output going to `out`; with `script` empty it reads the
-// script from a pipe the caller feeds.
-Child Start(const fs::path& data, const std::string& script, const fs::path& out) {
-    int pipeFds[2] = {-1, -1};
-    if (script.empty() && pipe(pipeFds) != 0) return {};
-    std::vector<std::string> args = {PLUMVALE_PROGRAM, "--data", data.string(), "--seed", "1",
-                                     "--clock", kClock, "--script", script.empty() ? "-" : script};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string outName = out.string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (pipeFds[0] >= 0) {
-            dup2(pipeFds[0], 0);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-        }
-        const int fd = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pipeFds[0] >= 0) close(pipeFds[0]);
-    return {pid, pipeFds[1]};
-}
-
-int Wait(pid_t pid) {
-    int raw = 0;
-    while (waitpid(pid, &raw, 0) < 0) {
-    }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-}
-
-// True once the program has read every byte it was fed and its main thread waits in read() on
-// its standard input: everything sent so far has been played.
-bool WaitsForInput(const Child& child) {
-    int queued = 0;
-    if (ioctl(child.input, FIONREAD, &queued) != 0 || queued > 0) return false;
-    std::ifstream syscall("/proc/" + std::to_string(child.pid) + "/syscall");
-    std::string number, fd;
-    syscall >> number >> fd;
-    return number == std::to_string(SYS_read) && fd == "0x0";
 }
 
 struct Stored {
@@ -151,39 +84,10 @@ Stored KillAfter(const std::vector<std::string>& lines, const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     Stored s;
-    const Child child = Start(dir / "data", "", dir / "play.out");
-    if (child.pid < 0) {
-        s.problem = "could not start the program";
-        return s;
-    }
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    for (std::size_t at = 0; at < text.size();) {
-        const ssize_t n = write(child.input, text.data() + at, text.size() - at);
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    int steady = 0;
-    while (steady < 3 && std::chrono::steady_clock::now() < deadline) {
-        steady = WaitsForInput(child) ? steady + 1 : 0;
-        int raw = 0;
-        if (waitpid(child.pid, &raw, WNOHANG) == child.pid) {
-            close(child.input);
-            s.problem = "the program ended before the kill: " + ReadFile(dir / "play.out");
-            return s;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(child.pid, SIGKILL);
-    Wait(child.pid);
-    close(child.input);
-    if (steady < 3) {
-        s.problem = "the program never waited for the next line";
-        return s;
-    }
-    const Child check = Start(dir / "data", KILL_GIFT_CHECK_SCRIPT, dir / "check.out");
-    if (const int status = Wait(check.pid); status != 0) {
+    s.problem = KillRig::PlayAndKill(lines, dir / "data", dir / "play.out");
+    if (!s.problem.empty()) return s;
+    const KillRig::Child check = KillRig::Start(dir / "data", KILL_GIFT_CHECK_SCRIPT, dir / "check.out");
+    if (const int status = KillRig::Wait(check.pid); status != 0) {
         s.problem = "the restart ended with status " + std::to_string(status) + ": " + ReadFile(dir / "check.out");
         return s;
     }

@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ProgramRig.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,24 +57,7 @@ std::string ReadFile(const fs::path& file) {
 
 // Starts the program with its output going to `out`; the pid, or -1.
 pid_t Start(const fs::path& data, std::uint64_t seed, const char* clock, const char* script, const fs::path& out) {
-    std::vector<std::string> args = {PLUMVALE_PROGRAM, "--data",  data.string(), "--seed", std::to_string(seed),
-                                     "--clock",        clock,     "--script",    script};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string outName = out.string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    return KillRig::Start(data, script, out, seed, clock).pid;
 }
 
 struct Ended {

@@ -76,6 +76,7 @@ void Engine::DestroyEverything() {
 // --- frame ------------------------------------------------------------------------------------
 
 void Engine::Step(double realSeconds) {
+    inFrame_ = true;
     AdvanceClocks(realSeconds);
     mainThread_.RunPending();
     CompleteResourceRequests();
@@ -90,6 +91,8 @@ void Engine::Step(double realSeconds) {
     DestroyRequested();
     ActivatePendingScene();
     CompactComponents();
+    inFrame_ = false;
+    RunStageHooks(Stage::FrameEnd);
 }
 
 void Engine::StepFrame() {

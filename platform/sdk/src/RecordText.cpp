@@ -7,51 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonText.h"
+
 namespace Platform::Sdk::detail {
 namespace {
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-bool AllAscii(const BackendRecord& record) {
-    if (!IsAscii(record.kind) || !IsAscii(record.name)) return false;
-    for (const auto& [key, value] : record.params) {
-        if (!IsAscii(key)) return false;
-        if (const auto* text = std::get_if<std::string>(&value); text && !IsAscii(*text)) return false;
-    }
-    return true;
-}
-
-// The JSON writer's escapes for ASCII text: quote, backslash, the short control escapes and
-// \u00xx for the other control characters.
-void AppendString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
 
 void AppendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) {
@@ -69,11 +28,11 @@ void AppendNumber(std::string& out, std::int64_t value) {
     out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-// Non-ASCII text goes through the tree, which checks it is UTF-8 (and throws as before if not).
-std::string TreeLine(const BackendRecord& record) {
-    nlohmann::ordered_json line = {{"t", record.t}, {"kind", record.kind}, {"name", record.name}};
+// The tree's line, for text that is not UTF-8: its dump throws.
+std::string TreeLine(double t, std::string_view kind, std::string_view name, const RecordParams& params) {
+    nlohmann::ordered_json line = {{"t", t}, {"kind", kind}, {"name", name}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& [key, value] : record.params) {
+    for (const auto& [key, value] : params) {
         nlohmann::ordered_json v;
         std::visit([&](const auto& x) { v = x; }, value);
         list.push_back(nlohmann::ordered_json::array({key, v}));
@@ -112,34 +71,34 @@ bool GetText(std::string_view bytes, std::size_t& at, std::string& text) {
 
 }  // namespace
 
-void AppendLine(std::string& out, const BackendRecord& record) {
-    if (!AllAscii(record)) {
-        out += TreeLine(record);
-        return;
-    }
+void AppendLine(std::string& out, double t, std::string_view kind, std::string_view name, const RecordParams& params) {
+    const std::size_t start = out.size();
     out += "{\"t\":";
-    AppendNumber(out, record.t);
+    AppendNumber(out, t);
     out += ",\"kind\":";
-    AppendString(out, record.kind);
+    bool utf8 = AppendJsonString(out, kind);
     out += ",\"name\":";
-    AppendString(out, record.name);
+    utf8 = utf8 && AppendJsonString(out, name);
     out += ",\"params\":[";
     bool first = true;
-    for (const auto& [key, value] : record.params) {
+    for (auto param = params.begin(); utf8 && param != params.end(); ++param) {
         out += first ? "[" : ",[";
         first = false;
-        AppendString(out, key);
+        utf8 = AppendJsonString(out, param->first);
         out += ',';
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            AppendString(out, *text);
-        } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        if (const auto* text = std::get_if<std::string>(&param->second)) {
+            utf8 = utf8 && AppendJsonString(out, *text);
+        } else if (const auto* whole = std::get_if<std::int64_t>(&param->second)) {
             AppendNumber(out, *whole);
         } else {
-            AppendNumber(out, std::get<double>(value));
+            AppendNumber(out, std::get<double>(param->second));
         }
         out += ']';
     }
     out += "]}\n";
+    if (utf8) return;
+    out.resize(start);
+    out += TreeLine(t, kind, name, params);
 }
 
 void Encode(std::string& out, const BackendRecord& record) {

@@ -10,9 +10,10 @@
 
 namespace Platform::Sdk::detail {
 
-// Appends the record's file line, newline included: the same bytes as the ordered JSON tree
-// {"t", "kind", "name", "params"} dumps. Throws as that dump does on text that is not UTF-8.
-void AppendLine(std::string& out, const BackendRecord& record);
+// Appends a record's file line, newline included: the same bytes as the ordered JSON tree
+// {"t", "kind", "name", "params"} dumps. Throws as that dump does on text that is not UTF-8,
+// leaving `out` as it was.
+void AppendLine(std::string& out, double t, std::string_view kind, std::string_view name, const RecordParams& params);
 
 // Appends the record in the set-aside form; Decode reads one back from `at`, moving `at` past
 // it, and gives false on bytes that end early.

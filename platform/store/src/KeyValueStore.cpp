@@ -1,12 +1,15 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "Checkpointer.h"
 #include "StoreSql.h"
 #include "platform/engine/Log.h"
 
@@ -72,6 +75,7 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::Close() {
+    checkpointer_.reset();  // its thread stops before the file's last connection goes
     for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -293,6 +297,21 @@ std::vector<std::string> KeyValueStore::Keys() const {
 
 namespace {
 
+// True when writing `value` would leave the row exactly as the file holds it: the same type tag
+// and the same stored bits (a float by its bits, so -0.0 and 0.0 differ; a date-time by its kind too).
+bool SameRow(const KeyValueStore::Value& held, const KeyValueStore::Value& value) {
+    if (held.index() != value.index()) return false;
+    if (const auto* real = std::get_if<double>(&value)) {
+        return std::bit_cast<std::uint64_t>(*real) == std::bit_cast<std::uint64_t>(std::get<double>(held));
+    }
+    if (const auto* when = std::get_if<DateTime>(&value)) {
+        const auto& heldWhen = std::get<DateTime>(held);
+        return when->Ticks() == heldWhen.Ticks() && when->GetKind() == heldWhen.GetKind();
+    }
+    if (std::holds_alternative<KeyValueStore::Damaged>(value)) return false;
+    return held == value;
+}
+
 template <class Map, class V>
 void Put(Map& mirror, std::string_view key, V&& value) {
     if (auto it = mirror.find(key); it != mirror.end()) {
@@ -314,6 +333,11 @@ bool KeyValueStore::Set(std::string_view key, Value value) {
         // SQLite would store NaN as NULL, and the value would come back damaged.
         Debug::LogError(fmt::format("Store {}: refused to write NaN under key \"{}\"; the old value is kept", where, key));
         return false;
+    }
+    if (mode_ == Mode::File && !waiting_) {
+        // The mirror holds what the file holds: the same value again would rewrite the row (a
+        // large record's every page) to no effect.
+        if (const auto it = mirror_.find(key); it != mirror_.end() && SameRow(it->second, value)) return true;
     }
     bool landed = mode_ == Mode::Memory;
     if (mode_ == Mode::File) {

@@ -11,7 +11,12 @@ namespace {
 struct SaveFileTag {};
 constexpr std::string_view kFront = "Save file";
 
-KeyValueStore& Store() { return StoreDetail::Open<SaveFileTag>("save.db"); }
+// The save file holds the collection record, written whole at every save and growing with the
+// collection: on larger pages a save is a few writes of the log, not one per 4 kB (a 240 kB
+// record costs half). Larger still would make the file's small writes dearer for little more.
+constexpr int kPageSize = 32768;
+
+KeyValueStore& Store() { return StoreDetail::Open<SaveFileTag>("save.db", kPageSize); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "Checkpointer.h"
 #include "StoreSql.h"
 #include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
@@ -163,9 +164,21 @@ bool MoveAside(const std::string& file, std::string& aside, std::string& why) {
     return true;
 }
 
+// No file yet (or an empty one), and nothing beside it that SQLite would play back or throw away:
+// there is nothing to read or check.
+bool IsNewStoreFile(const std::string& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec ? std::filesystem::exists(file, ec) || ec : size != 0) return false;
+    for (const char* companion : {"-wal", "-journal"}) {
+        if (std::filesystem::exists(file + companion, ec) || ec) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
+KeyValueStore::KeyValueStore(std::string path, int pageSize) : path_(std::move(path)), newPageSize_(pageSize) {
     if (path_.empty()) {
         mode_ = Mode::Memory;
         return;
@@ -282,6 +295,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
     }
     // SQLite would open the WAL beside a file that is not a database, and delete it on close.
     if (!HasDatabaseHeader(file)) return damaged("file is not a database");
+    const bool isNew = !readOnly && IsNewStoreFile(file);
 
     // Read-only: "immutable" tells SQLite that nothing changes the file, so it needs neither
     // locks nor the shared-memory index, which a read-only disk cannot hold.
@@ -296,43 +310,45 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
     // Set before the journal mode, so the switch to WAL of a new file already runs with it.
     if (!readOnly && (rc = run("PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc);
 
-    // Everything is read and checked before anything is written, so a file found damaged is
-    // moved aside exactly as it was found; in one read transaction, which takes the file's locks
-    // once for all of it.
-    if ((rc = run("BEGIN")) != SQLITE_OK) return fail(rc);
-    std::string check;
-    rc = run("PRAGMA quick_check", [&](sqlite3_stmt* s) {
-        if (check.empty()) check = std::string(ColumnText(s, 0));
-    });
-    if (rc != SQLITE_OK) return fail(rc);
-    if (check != "ok") return damaged("damaged: " + check);
-
-    int tables = 0;
     bool hasStoreTable = false;
-    rc = run("SELECT name FROM sqlite_schema WHERE type = 'table'", [&](sqlite3_stmt* s) {
-        ++tables;
-        if (ColumnText(s, 0) == "kv") hasStoreTable = true;
-    });
-    if (rc != SQLITE_OK) return fail(rc);
-    if (!hasStoreTable && tables > 0) return damaged("another program's database: it has no store table");
-    if (hasStoreTable) {
-        std::vector<std::string> columns;
-        std::string primaryKey;
-        rc = run("PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
-            columns.emplace_back(ColumnText(s, 1));
-            if (sqlite3_column_int(s, 5) == 1) primaryKey = std::string(ColumnText(s, 1));
+    if (!isNew) {
+        // Everything is read and checked before anything is written, so a file found damaged is
+        // moved aside exactly as it was found; in one read transaction, which takes the file's
+        // locks once for all of it.
+        if ((rc = run("BEGIN")) != SQLITE_OK) return fail(rc);
+        std::string check;
+        rc = run("PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            if (check.empty()) check = std::string(ColumnText(s, 0));
         });
         if (rc != SQLITE_OK) return fail(rc);
-        if (columns != std::vector<std::string>{"key", "type", "value"} || primaryKey != "key") {
-            return damaged("wrong schema: the store table does not have the columns key, type, value");
-        }
-        rc = run("SELECT key, type, value FROM kv", [&](sqlite3_stmt* s) {
-            mirror_.insert_or_assign(std::string(ColumnText(s, 0)), Decode(ColumnText(s, 1), s, 2));
-        });
-        if (rc != SQLITE_OK) return fail(rc);
-    }
+        if (check != "ok") return damaged("damaged: " + check);
 
-    if ((rc = run("COMMIT")) != SQLITE_OK) return fail(rc);
+        int tables = 0;
+        rc = run("SELECT name FROM sqlite_schema WHERE type = 'table'", [&](sqlite3_stmt* s) {
+            ++tables;
+            if (ColumnText(s, 0) == "kv") hasStoreTable = true;
+        });
+        if (rc != SQLITE_OK) return fail(rc);
+        if (!hasStoreTable && tables > 0) return damaged("another program's database: it has no store table");
+        if (hasStoreTable) {
+            std::vector<std::string> columns;
+            std::string primaryKey;
+            rc = run("PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
+                columns.emplace_back(ColumnText(s, 1));
+                if (sqlite3_column_int(s, 5) == 1) primaryKey = std::string(ColumnText(s, 1));
+            });
+            if (rc != SQLITE_OK) return fail(rc);
+            if (columns != std::vector<std::string>{"key", "type", "value"} || primaryKey != "key") {
+                return damaged("wrong schema: the store table does not have the columns key, type, value");
+            }
+            rc = run("SELECT key, type, value FROM kv", [&](sqlite3_stmt* s) {
+                mirror_.insert_or_assign(std::string(ColumnText(s, 0)), Decode(ColumnText(s, 1), s, 2));
+            });
+            if (rc != SQLITE_OK) return fail(rc);
+        }
+
+        if ((rc = run("COMMIT")) != SQLITE_OK) return fail(rc);
+    }
 
     if (readOnly) {
         if (!hasStoreTable) return fail(SQLITE_CANTOPEN);
@@ -348,13 +364,31 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const std::string& file, std::s
         Close();
         return OpenResult::Unwritable;
     };
-    if ((rc = run("PRAGMA journal_mode = WAL")) != SQLITE_OK) return unwritable(rc);
+    // A new file is empty: the switch to WAL (a write of its first page) needs no rollback journal
+    // to undo it, nor the journal's syncs. Syncing the page itself is kept: the log's later
+    // writes count for nothing without it.
+    if (isNew && newPageSize_ > 0) {
+        if ((rc = run(fmt::format("PRAGMA page_size = {}", newPageSize_).c_str())) != SQLITE_OK) return unwritable(rc);
+    }
+    if (isNew && (rc = run("PRAGMA journal_mode = OFF")) != SQLITE_OK) return unwritable(rc);
+    std::string journal;
+    rc = run("PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) { journal = std::string(ColumnText(s, 0)); });
+    if (rc != SQLITE_OK) return unwritable(rc);
+    // Where WAL cannot be had, a new file keeps a rollback journal as any other would.
+    if (isNew && journal != "wal" && (rc = run("PRAGMA journal_mode = DELETE")) != SQLITE_OK) return unwritable(rc);
     if (!hasStoreTable && (rc = run(kCreateTable)) != SQLITE_OK) return unwritable(rc);
 
     for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}}) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK) return unwritable(rc);
     }
+    int pageSize = 0;
+    run("PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize = sqlite3_column_int(s, 0); });
+    // A log that grew while a copy lagged is cut back when it starts again, so it does not keep
+    // the disk space of its longest run.
+    run(fmt::format("PRAGMA journal_size_limit = {}", Checkpointer::kCopyBytes).c_str());
+    checkpointer_ = std::make_unique<Checkpointer>(file, pageSize);
+    sqlite3_wal_hook(db_, &Checkpointer::Committed, checkpointer_.get());
     return OpenResult::Ok;
 }
 

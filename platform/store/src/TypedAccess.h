@@ -49,13 +49,13 @@ void RetryWhileWaiting(Engine& engine, Slot<Tag>& slot) {
 }
 
 template <class Tag>
-KeyValueStore& Open(const char* fileName) {
+KeyValueStore& Open(const char* fileName, int pageSize = 0) {
     Engine& engine = Engine::Current();
     auto& slot = engine.Static<Slot<Tag>>();
     if (!slot.store) {
         const std::string& folder = Application::persistentDataPath();
         slot.store = std::make_unique<KeyValueStore>(
-            folder.empty() ? std::string() : (std::filesystem::path(folder) / fileName).string());
+            folder.empty() ? std::string() : (std::filesystem::path(folder) / fileName).string(), pageSize);
         slot.store->OnWaiting([&engine, &slot] { RetryWhileWaiting(engine, slot); });
     }
     return *slot.store;

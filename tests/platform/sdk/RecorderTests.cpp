@@ -1,9 +1,16 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,11 +18,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/GameObject.h"
 #include "platform/sdk/Recorder.h"
 #include "support/EngineFixture.h"
 #include "support/OddFiles.h"
 
 using namespace Platform::Sdk;
+using Platform::Stage;
 
 namespace {
 
@@ -154,6 +163,91 @@ TEST_F(RecorderFile, OldRecordsLeaveMemoryButAreStillWalkedInOrder) {
         ADD_FAILURE() << "nothing after a clear";
         return true;
     });
+}
+
+// A component that sends one record as it is destroyed.
+class RecordsWhenDestroyed : public Platform::Behaviour {
+public:
+    void OnDestroy() override { Recorder::Get().Add("firebase", "event", "destroyed"); }
+};
+
+// The names in a back end's file, in order.
+std::vector<std::string> NamesInFile(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    for (const auto& line : FileLines(file)) names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+    return names;
+}
+
+// Wherever a record arrives (inside a frame, at its end, between frames, as the engine goes) and
+// whatever comes after, the file holds it exactly once, in order with the others.
+TEST_F(RecorderFile, EachRecordReachesTheFileExactlyOnce) {
+    // Adds the records once, the next time `stage` comes round (the engine runs a copy of a hook).
+    const auto addIn = [](Stage stage, std::vector<std::string> names) {
+        Platform::Engine::Current().AddStageHook(stage, [names, done = std::make_shared<bool>(false)] {
+            if (std::exchange(*done, true)) return;
+            for (const auto& name : names) Recorder::Get().Add("firebase", "event", name, {{"pad", std::string(40, 'p')}});
+        });
+    };
+    std::vector<std::string> many;
+    for (int i = 0; i < 3000; ++i) many.push_back("n" + std::to_string(i));
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"in a frame", [&] { addIn(Stage::EarlyUpdate, {"a"}); Frames(1); }, {"a"}},
+        {"in a frame, then more frames", [&] { addIn(Stage::Tweens, {"a"}); Frames(3); }, {"a"}},
+        {"at a frame's end", [&] { addIn(Stage::FrameEnd, {"a"}); Frames(2); }, {"a"}},
+        {"between frames", [&] { Frames(1); Recorder::Get().Add("firebase", "event", "a"); }, {"a"}},
+        {"in two frames and between them",
+         [&] {
+             addIn(Stage::EarlyUpdate, {"a"});
+             Frames(1);
+             Recorder::Get().Add("firebase", "event", "b");
+             addIn(Stage::EarlyUpdate, {"c"});
+             Frames(1);
+         },
+         {"a", "b", "c"}},
+        {"in the last frame before the engine goes", [&] { addIn(Stage::EarlyUpdate, {"a"}); Frames(1); Restart(); }, {"a"}},
+        {"as the engine goes",
+         [&] {
+             Platform::GameObject::Create("holder")->AddComponent<RecordsWhenDestroyed>();
+             Frames(1);
+             Restart();
+         },
+         {"destroyed"}},
+        {"more in one frame than one write holds", [&] { addIn(Stage::EarlyUpdate, many); Frames(2); }, many},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dataDir() / "backends");
+        Restart();
+        c.run();
+        EXPECT_EQ(NamesInFile(dataDir() / "backends" / "firebase.jsonl"), c.expected) << c.what;
+    }
+}
+
+// Killed between frames, the program leaves every record in its file: the ones of the frame
+// before and the ones that came after it.
+TEST_F(RecorderFile, AKillBetweenFramesLosesNoRecord) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine().AddStageHook(Stage::EarlyUpdate, [] {
+            Recorder::Get().Add("firebase", "event", "in_frame");
+            Recorder::Get().Add("appsflyer", "event", "in_frame");
+        });
+        Frames(2);
+        Recorder::Get().Add("firebase", "event", "after_frame");
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(NamesInFile(dataDir() / "backends" / "firebase.jsonl"),
+              (std::vector<std::string>{"in_frame", "in_frame", "after_frame"}));
+    EXPECT_EQ(NamesInFile(dataDir() / "backends" / "appsflyer.jsonl"), (std::vector<std::string>{"in_frame", "in_frame"}));
 }
 
 }  // namespace

@@ -161,6 +161,29 @@ TEST_F(SaveFileTest, ValuesKeepTheirTypeInTheFileAndAreThereAsSoonAsTheSetterRet
     EXPECT_EQ(Testing::Sql(file(), "SELECT key, type, typeof(value), value FROM kv ORDER BY key"), expected);
 }
 
+TEST_F(SaveFileTest, ANewFileHasLargePagesAndAnOlderOneKeepsItsOwnWithEverythingInIt) {
+    const std::string record(200'000, 'r');
+    SaveFile::SetJsonText("SaveMainGameData", "\"" + record + "\"");
+    EXPECT_EQ(Testing::Sql(file(), "PRAGMA page_size"), (Testing::Rows{{"32768"}}));
+    EXPECT_EQ(Testing::Sql(file(), "PRAGMA journal_mode"), (Testing::Rows{{"wal"}}));
+    Restart();
+    EXPECT_EQ(SaveFile::GetJson("SaveMainGameData", json()), json(record));
+
+    // A file made before, on SQLite's default pages.
+    Restart();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file().string() + suffix);
+    Testing::Sql(file(), "PRAGMA page_size = 4096; PRAGMA journal_mode = WAL;"
+                         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+                         "INSERT INTO kv VALUES ('gold', 'int', 120);");
+    Restart();
+    EXPECT_EQ(SaveFile::GetInt("gold", 0), 120);
+    SaveFile::SetJsonText("SaveMainGameData", "\"" + record + "\"");
+    Restart();
+    EXPECT_EQ(SaveFile::GetJson("SaveMainGameData", json()), json(record));
+    EXPECT_EQ(Testing::Sql(file(), "PRAGMA page_size"), (Testing::Rows{{"4096"}}));
+    EXPECT_EQ(Errors(), 0u);
+}
+
 // --- absent keys ---------------------------------------------------------------------------
 
 TEST_F(SaveFileTest, AnAbsentKeyReadsAsTheGivenDefaultAndIsNotWrittenBack) {

@@ -47,8 +47,9 @@ struct EngineOptions {
     int utcOffsetMinutes = 0;
 };
 
-// Where in the frame a library's per-frame work runs.
-enum class Stage { EarlyUpdate, Tweens };
+// Where in the frame a library's per-frame work runs. FrameEnd hooks run once the frame's work is
+// done and InFrame() is false again: what waited for the frame's end is written out there.
+enum class Stage { EarlyUpdate, Tweens, FrameEnd };
 
 // A FIFO of actions run at a fixed point of each frame. Post may be called from any thread.
 class MainThreadQueue {
@@ -125,6 +126,8 @@ public:
     void EnterBackground();
     void EnterForeground();
     bool InBackground() const { return background_; }
+    // True while Step runs the frame's stages (FrameEnd hooks excepted).
+    bool InFrame() const { return inFrame_; }
     void Quit();
     // The operating system's low-memory warning, as the device would send it.
     void SignalLowMemory() { device_.lowMemory.Invoke(); }
@@ -276,6 +279,7 @@ private:
     std::mt19937_64 random_;
     Logger log_;
     bool background_ = false;
+    bool inFrame_ = false;
 
     struct StageHook {
         std::uint64_t id;

@@ -4,12 +4,12 @@
 // held, older ones are set aside in an unnamed temporary file and read back when searched.
 
 #include <cstddef>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/engine/SpillWindow.h"
 
 namespace Platform {
 
@@ -32,13 +32,12 @@ public:
     Logger() = default;
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
-    ~Logger();
 
     void Write(LogLevel level, std::string text, long frame);
     // The latest lines, oldest first (all of them until more than kKept * 2 were written).
-    const std::deque<LogLine>& Lines() const { return lines_; }
+    const std::deque<LogLine>& Lines() const { return lines_.Recent(); }
     // Lines since the start (or the last Clear); a line's index counts from there.
-    std::size_t Total() const { return setAside_ + lines_.size(); }
+    std::size_t Total() const { return lines_.Total(); }
     // Every line from index `from` on, in order, until `visit` gives false.
     void ForEach(std::size_t from, const std::function<bool(const LogLine&)>& visit) const;
     // True when some line (optionally from index `from` on) contains `fragment`.
@@ -48,14 +47,13 @@ public:
     void SetSink(Sink sink) { sink_ = std::move(sink); }
 
 private:
-    void SetAsideOldest();
+    // A set-aside line: level, frame, length, then the text.
+    struct Codec {
+        static void Encode(std::string& out, const LogLine& line);
+        static bool Decode(std::string_view bytes, std::size_t& at, LogLine& line);
+    };
 
-    std::deque<LogLine> lines_;
-    std::size_t setAside_ = 0;
-    std::FILE* spill_ = nullptr;
-    std::vector<long> blocks_;  // where each block of kKept set-aside lines starts
-    long spillEnd_ = 0;
-    bool spillFailed_ = false;
+    SpillWindow<LogLine, Codec> lines_{kKept};
     Sink sink_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A typed key-value store kept in one SQLite file (one table), the ground under the save file and
-// the preference store. Main thread only.
+// the preference store. Main thread only (the copy of the write-ahead log back into the file runs
+// on a thread of its own, with a connection of its own).
 //
 // Durability: the file runs in WAL mode with synchronous=NORMAL and every write is its own
 // committed transaction, so once Set or Delete has returned true the write survives a killed
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Platform {
+
+namespace StoreSql {
+class Checkpointer;
+}
 
 class KeyValueStore {
 public:
@@ -56,7 +62,9 @@ public:
     using Value = std::variant<std::int64_t, bool, double, std::string, DateTime, Json, Damaged>;
 
     // Opens (or creates) the file at `path`; an empty path makes an in-memory store. Never throws.
-    explicit KeyValueStore(std::string path);
+    // A file made here gets pages of `pageSize` bytes (0: SQLite's default); a file that exists
+    // keeps its own.
+    explicit KeyValueStore(std::string path, int pageSize = 0);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -74,7 +82,8 @@ public:
     // made). False when the file has failed: the change is kept in memory for this run (the
     // first failure says so); or while another program's lock keeps it out: it is written when
     // the lock goes. A Damaged value or a NaN float is refused, with an error line
-    // each time, and the old value is kept.
+    // each time, and the old value is kept. Setting the value a key already holds in the file
+    // (same type, same bits) writes nothing and returns true.
     bool Set(std::string_view key, Value value);
     bool Delete(std::string_view key);
     bool DeleteAll();
@@ -136,10 +145,12 @@ private:
     Mode mode_ = Mode::File;
     int batchDepth_ = 0;
     int openCode_ = 0;  // SQLite's code for the last failed open
+    int newPageSize_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    std::unique_ptr<StoreSql::Checkpointer> checkpointer_;  // copies the log back into the file
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> mirror_;
 
     bool transactionOpen_ = false;  // a batch's BEGIN has run
