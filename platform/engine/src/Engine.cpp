@@ -27,42 +27,6 @@ namespace {
 constexpr int kMaxDestroyPasses = 64;
 }  // namespace
 
-// --- main-thread queue ------------------------------------------------------------------------
-
-void MainThreadQueue::Post(std::function<void()> action) {
-    std::lock_guard lock(mutex_);
-    actions_.push_back(std::move(action));
-}
-
-std::size_t MainThreadQueue::Pending() const {
-    std::lock_guard lock(mutex_);
-    return actions_.size();
-}
-
-void MainThreadQueue::RunPending() {
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard lock(mutex_);
-        if (actions_.empty()) return;
-        batch.swap(actions_);
-    }
-    if (batch.size() > kLikelyLoop) {
-        Debug::LogWarning("MainThreadQueue: " + std::to_string(batch.size()) +
-                          " actions in one frame; an action probably posts itself in a loop");
-    }
-    for (auto& action : batch) {
-        try {
-            if (action) action();
-        } catch (const std::exception& e) {
-            Debug::LogException(std::string("MainThreadQueue: ") + e.what());
-        } catch (...) {
-            Debug::LogException("MainThreadQueue: unknown exception");
-        }
-    }
-}
-
-void MainThread::Post(std::function<void()> action) { Engine::Current().mainThread().Post(std::move(action)); }
-
 // --- engine lifetime ----------------------------------------------------------------------------
 
 Engine::Engine(EngineOptions options) : previous_(current_), random_(options.seed) {
@@ -110,6 +74,7 @@ void Engine::DestroyEverything() {
     components_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
+    ++runnableEpoch_;
 }
 
 // --- frame ------------------------------------------------------------------------------------
@@ -169,44 +134,6 @@ void Engine::AdvanceClocks(double realSeconds) {
     clock_.time += clock_.deltaTime;
 }
 
-std::uint64_t Engine::AddStageHook(Stage stage, std::function<void()> hook) {
-    if (!hook) hooksToErase_ = true;
-    stageHooks_.push_back(std::make_unique<StageHook>(StageHook{++lastHookId_, stage, std::move(hook)}));
-    return lastHookId_;
-}
-
-void Engine::RemoveStageHook(std::uint64_t id) {
-    for (auto& hook : stageHooks_) {
-        if (hook->id != id) continue;
-        hook->removed = true;
-        if (hook->running == 0) hook->fn = nullptr;
-        hooksToErase_ = true;
-    }
-}
-
-void Engine::RunStageHooks(Stage stage) {
-    // A hook added during the walk runs from the next one.
-    ++hookDepth_;
-    const std::size_t count = stageHooks_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        StageHook& hook = *stageHooks_[i];
-        if (hook.stage != stage || hook.removed || !hook.fn) continue;
-        ++hook.running;
-        try {
-            hook.fn();
-        } catch (const std::exception& e) {
-            Debug::LogException(std::string("stage hook: ") + e.what());
-        } catch (...) {
-            Debug::LogException("stage hook: unknown exception");
-        }
-        if (--hook.running == 0 && hook.removed) hook.fn = nullptr;
-    }
-    if (--hookDepth_ == 0 && hooksToErase_) {
-        hooksToErase_ = false;
-        std::erase_if(stageHooks_, [](const std::unique_ptr<StageHook>& h) { return h->removed || !h->fn; });
-    }
-}
-
 void Engine::CallHook(Component& c, const char* hook, void (Component::*fn)()) {
     try {
         (c.*fn)();
@@ -228,51 +155,8 @@ void Engine::StartNewComponents() {
         if (c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
         c->started_ = true;
+        ++runnableEpoch_;
         CallHook(*c, "Start", &Component::Start);
-    }
-}
-
-namespace {
-
-// Update and LateUpdate run for every listed component each frame: the call is made in the walk
-// itself, and only a throw leaves it.
-[[gnu::noinline, gnu::cold]] void LogHookException(const Component& c, const char* hook, const char* what) {
-    if (what) {
-        Debug::LogException(c.name() + ": exception in " + hook + ": " + what);
-    } else {
-        Debug::LogException(c.name() + ": exception in " + hook);
-    }
-}
-
-}  // namespace
-
-void Engine::CallUpdate() {
-    const std::size_t count = updaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters_[i];
-        if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
-        try {
-            c->Update();
-        } catch (const std::exception& e) {
-            LogHookException(*c, "Update", e.what());
-        } catch (...) {
-            LogHookException(*c, "Update", nullptr);
-        }
-    }
-}
-
-void Engine::CallLateUpdate() {
-    const std::size_t count = lateUpdaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->ownerRaw_->activeInHierarchy_) continue;
-        try {
-            c->LateUpdate();
-        } catch (const std::exception& e) {
-            LogHookException(*c, "LateUpdate", e.what());
-        } catch (...) {
-            LogHookException(*c, "LateUpdate", nullptr);
-        }
     }
 }
 
@@ -303,6 +187,7 @@ void Engine::CompactComponents() {
     Compact(updaters_, &Component::updateIndex_);
     Compact(lateUpdaters_, &Component::lateUpdateIndex_);
     componentsDirty_ = false;
+    ++runnableEpoch_;
 }
 
 // --- background, quit -------------------------------------------------------------------------
@@ -396,6 +281,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+    ++runnableEpoch_;
     component.engineIndex_ = components_.size();
     components_.push_back(&component);
     if (!component.noUpdate_) {
@@ -441,6 +327,7 @@ void Engine::DisableComponent(Component& c) {
 void Engine::SetBehaviourEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
+    ++runnableEpoch_;
     if (!c.ownerRaw_->activeInHierarchy_ || !c.awoken_) return;
     if (enabled) {
         Wake(c);
@@ -480,6 +367,7 @@ void Engine::UpdateHierarchyActive(GameObject& object) {
         const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
         if (now != o->activeInHierarchy_) {
             o->activeInHierarchy_ = now;
+            ++runnableEpoch_;
             changed.emplace_back(Ref<GameObject>(o), now);
         }
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Probe.h"
@@ -285,6 +286,45 @@ TEST_F(EngineTest, AFloodOfQueuedActionsLogsALikelyLoop) {
     for (std::size_t i = 0; i <= MainThreadQueue::kLikelyLoop; ++i) MainThread::Post([] {});
     engine().StepFrame();
     EXPECT_TRUE(LogContains("probably posts itself in a loop"));
+}
+
+// The Update walk keeps the entries that ran while nothing became runnable; what an Update
+// switches on later in the list still runs in the same frame, what it switches on earlier in the
+// next, and what it switches off does not run.
+TEST_F(EngineTest, UpdatesSwitchedOnOrOffDuringTheWalkRunAsTheListStands) {
+    struct Counter : Behaviour {
+        Journal* j = nullptr;
+        void Update() override { j->push_back(name() + ".Update"); }
+        void LateUpdate() override { j->push_back(name() + ".Late"); }
+    };
+    struct Switcher : Behaviour {
+        std::function<void()> onUpdate;
+        void Update() override {
+            if (onUpdate) std::exchange(onUpdate, nullptr)();
+        }
+    };
+    auto early = GameObject::Create("early")->AddComponent<Counter>();
+    auto switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+    auto later = GameObject::Create("later")->AddComponent<Counter>();
+    auto off = GameObject::Create("off")->AddComponent<Counter>();
+    for (auto* c : {early.Get(), later.Get(), off.Get()}) c->j = &j;
+    engine().StepFrame();  // starts them all
+    early->GetGameObject().SetActive(false);
+    later->SetEnabled(false);
+    engine().StepFrame();
+    engine().StepFrame();  // two quiet frames: the walk now holds only what runs
+    EXPECT_EQ(j.back(), "off.Late");
+    j.clear();
+    switcher->onUpdate = [&] {
+        early->GetGameObject().SetActive(true);
+        later->SetEnabled(true);
+        off->GetGameObject().SetActive(false);
+    };
+    engine().StepFrame();
+    EXPECT_EQ(j, (Journal{"later.Update", "early.Late", "later.Late"}));
+    j.clear();
+    engine().StepFrame();
+    EXPECT_EQ(j, (Journal{"early.Update", "later.Update", "early.Late", "later.Late"}));
 }
 
 // Stage hooks run in the order they were added, each in its own stage. One removed during a walk

@@ -213,6 +213,13 @@ private:
     void StartNewComponents();
     void CallUpdate();
     void CallLateUpdate();
+    // The runnable entries of a frame walk's list as its last quiet walk found them.
+    struct RunList {
+        std::vector<std::uint32_t> indices;
+        std::uint64_t epoch = ~std::uint64_t{0};  // the runnableEpoch_ they hold for; none at first
+    };
+    template <bool Late>
+    void WalkListed(const std::vector<Component*>& list, RunList& run);
     void DestroyRequested();
     void ActivatePendingScene();
     void CompactComponents();
@@ -249,6 +256,12 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    // Moves on whenever a listed component may have become runnable (listed, started, enabled,
+    // activated) or the lists were compacted. Until it moves, a frame walk visits only the entries
+    // its last quiet walk ran; losing runnability needs no step, as every entry is checked anyway.
+    std::uint64_t runnableEpoch_ = 0;
+    RunList updateRun_;
+    RunList lateUpdateRun_;
     void ForgetComponent(Component& c);
     bool componentsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
