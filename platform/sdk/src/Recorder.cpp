@@ -125,7 +125,9 @@ void Recorder::Add(std::string backend, std::string kind, std::string name, Reco
     }
     if (!tally) tally = &byBackend.emplace_back(backend, Tally{0, Total()}).second;
     ++tally->count;
-    if (!records_.Push(t, std::move(backend), std::move(kind), std::move(name), std::move(params)) && !spillFailedSaid_) {
+    // Braced here: not every compiler takes an aggregate's fields through emplace.
+    if (!records_.Push(BackendRecord{t, std::move(backend), std::move(kind), std::move(name), std::move(params)}) &&
+        !spillFailedSaid_) {
         spillFailedSaid_ = true;
         Debug::LogError("Recorder: cannot set old records aside in a temporary file; records older than the last " +
                         std::to_string(kKept) + " are no longer kept");
