@@ -121,10 +121,7 @@ protected:
     Ref<AdsManager> ads;
 };
 
-std::string Text(const BackendRecord& r, const char* name) {
-    const auto v = Testing::Param(r, name);
-    return v ? Sdk::ToText(*v) : "<none>";
-}
+std::string Text(const BackendRecord& r, const char* name) { return Testing::ParamText(r, name); }
 
 Texts ParamNames(const BackendRecord& r) {
     Texts out;

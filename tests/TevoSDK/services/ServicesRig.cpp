@@ -106,4 +106,9 @@ std::optional<Sdk::RecordValue> Param(const Sdk::BackendRecord& record, std::str
     return std::nullopt;
 }
 
+std::string ParamText(const Sdk::BackendRecord& record, std::string_view name) {
+    const auto value = Param(record, name);
+    return value ? Sdk::ToText(*value) : "<none>";
+}
+
 }  // namespace Testing

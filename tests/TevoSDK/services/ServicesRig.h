@@ -67,5 +67,7 @@ protected:
 
 // The value of a recorded parameter, or nullopt when the record has no such parameter.
 std::optional<Platform::Sdk::RecordValue> Param(const Platform::Sdk::BackendRecord& record, std::string_view name);
+// The same as text, or "<none>" when the record has no such parameter.
+std::string ParamText(const Platform::Sdk::BackendRecord& record, std::string_view name);
 
 }  // namespace Testing

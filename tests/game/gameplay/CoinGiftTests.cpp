@@ -133,10 +133,7 @@ protected:
         }
         return out;
     }
-    static std::string Value(const Sdk::BackendRecord& r, std::string_view key) {
-        auto v = Testing::Param(r, key);
-        return v ? Sdk::ToText(*v) : "<none>";
-    }
+    static std::string Value(const Sdk::BackendRecord& r, std::string_view key) { return Testing::ParamText(r, key); }
     bool RewardedLoadRequested() const {
         return std::find(admob->calls.begin(), admob->calls.end(), "LoadRewardedVideo()") != admob->calls.end();
     }

@@ -187,10 +187,7 @@ protected:
         for (auto& r : Received("firebase")) if (r.name == name) out.push_back(r);
         return out;
     }
-    static std::string Value(const Sdk::BackendRecord& r, std::string_view key) {
-        auto v = Testing::Param(r, key);
-        return v ? Sdk::ToText(*v) : "<none>";
-    }
+    static std::string Value(const Sdk::BackendRecord& r, std::string_view key) { return Testing::ParamText(r, key); }
     bool Called(const std::string& call) const {
         return std::find(admob->calls.begin(), admob->calls.end(), call) != admob->calls.end();
     }
