@@ -254,8 +254,7 @@ TEST_P(RewardButton, RaisesOnceWithWhetherTheRewardCame) {
     c.answer(*admob);
     Frames(2);
     EXPECT_EQ(raised, c.raised);
-    const bool requested = std::find(admob->calls.begin(), admob->calls.end(), "LoadRewardedVideo()") != admob->calls.end();
-    EXPECT_EQ(requested, c.requestsNewVideo);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.requestsNewVideo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RewardButton, ::testing::Values(

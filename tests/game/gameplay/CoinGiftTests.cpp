@@ -134,9 +134,6 @@ protected:
         return out;
     }
     static std::string Value(const Sdk::BackendRecord& r, std::string_view key) { return Testing::ParamText(r, key); }
-    bool RewardedLoadRequested() const {
-        return std::find(admob->calls.begin(), admob->calls.end(), "LoadRewardedVideo()") != admob->calls.end();
-    }
 
     std::shared_ptr<const SkeletonData> giftSkeleton;
     Ref<GameObject> root;
@@ -351,7 +348,7 @@ TEST_P(UnpaidVideo, BooksNothingOpensNothingAndLogsWhy) {
     EXPECT_EQ(FreeBadges(), std::optional<bool>(false));
     const std::string position = c.fromPopup ? "popup_character" : "in_game";
     EXPECT_EQ(Funnel(), (std::vector<std::string>{"click " + position + " video", std::string("failed ") + c.funnel}));
-    EXPECT_EQ(RewardedLoadRequested(), c.loadsNewVideo);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.loadsNewVideo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnpaidVideo, ::testing::Values(

@@ -188,12 +188,6 @@ protected:
         return out;
     }
     static std::string Value(const Sdk::BackendRecord& r, std::string_view key) { return Testing::ParamText(r, key); }
-    bool Called(const std::string& call) const {
-        return std::find(admob->calls.begin(), admob->calls.end(), call) != admob->calls.end();
-    }
-    bool RewardedLoadRequested() const {
-        return std::find(admob->calls.begin(), admob->calls.end(), "LoadRewardedVideo()") != admob->calls.end();
-    }
 
     EndGameOptions options;
     Ref<GameObject> root;
@@ -408,7 +402,7 @@ TEST_F(EndGame, TheThirdWinShowsNoHintAndOpensThePanelAfterTwoSeconds) {
     Boot({.winAnimations = kWins, .multipliers = {1, 3, 3, 3}, .doneLevels = 3, .tutorialEndGame = 2});
     admob->calls.clear();
     OpenEndGame();
-    EXPECT_TRUE(Called("HideBanner()"));
+    EXPECT_TRUE(admob->Called("HideBanner()"));
     EXPECT_EQ(hintsMade, 0);
     Seconds(1.9);
     EXPECT_FALSE(done->GetGameObject().activeSelf());
@@ -451,7 +445,7 @@ TEST_P(ExtraGold, TheVideoPaysTheShownAmountOnlyWhenRewarded) {
     ASSERT_EQ(Events(c.event).size(), 1u);
     EXPECT_EQ(Value(Events(c.event)[0], "level_id"), "0002");
     EXPECT_EQ(Value(Events(c.event)[0], "status"), c.status ? c.status : "<none>");
-    EXPECT_EQ(RewardedLoadRequested(), c.loadsNewVideo);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.loadsNewVideo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExtraGold, ::testing::Values(
@@ -516,7 +510,7 @@ TEST_F(EndGame, ReplayLogsTheEndAndReloadsTheLevelHidingTheMrecAfterwards) {
     for (int tap = 0; tap < 13; ++tap) Tap();
     admob->calls.clear();
     ASSERT_TRUE(done->BtnReplay->Press());
-    EXPECT_TRUE(Called("HideMREC()")) << "the after-load step";
+    EXPECT_TRUE(admob->Called("HideMREC()")) << "the after-load step";
     EXPECT_FALSE(done->BtnReplay->interactable);
     ASSERT_EQ(Events("done_onemore_click").size(), 1u);
     EXPECT_EQ(Value(Events("done_onemore_click")[0], "level_id"), "0002");
@@ -532,7 +526,7 @@ TEST_F(EndGame, PartyStopsTheTapsLogsAndOpensTheParty) {
     DanceWithPanel();
     admob->calls.clear();
     ASSERT_TRUE(done->BtnParty->Press());
-    EXPECT_TRUE(Called("HideMREC()"));
+    EXPECT_TRUE(admob->Called("HideMREC()"));
     EXPECT_FALSE(meter->CanTap);
     EXPECT_EQ(partiesOpened, 1);
     ASSERT_EQ(Events("party_btn_click").size(), 1u);

@@ -139,7 +139,7 @@ TEST_P(PrevVideoFailure, RefillsNothingAndLogsWhy) {
     EXPECT_EQ(GameData::FreeBackAmount(), 0);
     ASSERT_EQ(Events("more_prev_failed").size(), 1u);
     EXPECT_EQ(Value(Events("more_prev_failed")[0], "status"), c.status);
-    EXPECT_EQ(RewardedLoadRequested(), c.loadsNewVideo);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.loadsNewVideo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrevVideoFailure, ::testing::Values(

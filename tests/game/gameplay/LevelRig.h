@@ -246,6 +246,12 @@ protected:
             Seconds(0.3);  // the new tab fills
         }
     }
+    // From the first step: on to the last, Done, and the win's sequence to its end.
+    void WinLevel() {
+        Next(5);
+        bar->btnDone->Press();
+        Seconds(3);
+    }
 
     std::vector<Sdk::BackendRecord> Events(std::string_view name) const {
         std::vector<Sdk::BackendRecord> out;
@@ -262,9 +268,6 @@ protected:
         return out;
     }
     static std::string Value(const Sdk::BackendRecord& r, std::string_view key) { return Testing::ParamText(r, key); }
-    bool RewardedLoadRequested() const {
-        return std::find(admob->calls.begin(), admob->calls.end(), "LoadRewardedVideo()") != admob->calls.end();
-    }
 
     LevelOptions options;
     std::shared_ptr<DataFoodItem> data;

@@ -24,9 +24,7 @@ TEST_F(Level, SetUpAndStartCountersCountPerLevelIdAndRestartAfterAWin) {
     EXPECT_EQ(Value(starts[1], "total_num"), "2");
     EXPECT_EQ(Value(starts[1], "name"), "3_blue_blob");
 
-    Next(5);
-    bar->btnDone->Press();
-    Seconds(3);
+    WinLevel();
     ReloadScene();
     StartLevel();
     setups = Events("level_setup");
@@ -108,9 +106,7 @@ TEST_F(Level, FoodItemUseFollowsThePartOrderAndKeepsTheLastTry) {
 TEST_F(Level, TheFirstWinWithTheHomeTutorialOpenUnlocksThePartyMode) {
     Boot();
     StartLevel();
-    Next(5);
-    bar->btnDone->Press();
-    Seconds(3);
+    WinLevel();
     const auto& list = book->unlockFeatureData->Value().listUnlockFeature;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].nameOfFeature, "PartyMode");
@@ -121,9 +117,7 @@ TEST_F(Level, WithTheHomeTutorialDoneTheFeatureVariableIsLeftAlone) {
     Boot();
     manager->isCompletedTutorialStep1 = true;
     StartLevel();
-    Next(5);
-    bar->btnDone->Press();
-    Seconds(3);
+    WinLevel();
     EXPECT_TRUE(book->unlockFeatureData->Value().listUnlockFeature.empty());
 }
 
@@ -196,9 +190,7 @@ TEST_P(AfterAWin, LeavingTheNextSceneBeforePlayIsAQuit) {
     const bool replay = GetParam();
     Boot();
     StartLevel();
-    Next(5);
-    bar->btnDone->Press();
-    Seconds(3);
+    WinLevel();
     ASSERT_TRUE(manager->GameCompleted());
     if (replay) controller->LogDoneUIEnd(true);  // what the replay button logs before the load
     else controller->BackToHome();
@@ -224,9 +216,7 @@ INSTANTIATE_TEST_SUITE_P(ReplayOrHome, AfterAWin, ::testing::Bool(),
 TEST_F(Level, AWinEarlierInTheRunDoesNotMakeALaterUnfinishedLevelCountAsWon) {
     Boot();
     StartLevel();
-    Next(5);
-    bar->btnDone->Press();
-    Seconds(3);
+    WinLevel();
     ASSERT_TRUE(manager->GameCompleted());
     ReloadScene();
     StartLevel();
@@ -260,9 +250,7 @@ TEST_F(Level, CountersAndPricesAtTheEndsOfIntStopThere) {
     Next();
     bar->OnPrevPress();
     EXPECT_EQ(GameData::FreeBackAmount(), INT_MIN);
-    Next(5);
-    bar->btnDone->Press();
-    Seconds(3);
+    WinLevel();
     EXPECT_EQ(GameData::DoneLevelCount(), INT_MAX);
     EXPECT_EQ(Value(Events("done_show")[0], "level_id"), "2147483646");
 }
@@ -340,12 +328,12 @@ TEST_F(Level, TheSceneStartSetsTheLevelUpAndTheLevelStartPreloadsAdsWhenOnline) 
 
     admob->calls.clear();
     controller->OnGameStart(3, "Blue Blob");
-    EXPECT_FALSE(RewardedLoadRequested()) << "no preload offline";
+    EXPECT_FALSE(admob->Called("LoadRewardedVideo()")) << "no preload offline";
     Device::Get().reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     admob->calls.clear();
     controller->OnGameStart(3, "Blue Blob");
-    EXPECT_TRUE(RewardedLoadRequested());
-    EXPECT_NE(std::find(admob->calls.begin(), admob->calls.end(), "LoadInterstitial()"), admob->calls.end());
+    EXPECT_TRUE(admob->Called("LoadRewardedVideo()"));
+    EXPECT_TRUE(admob->Called("LoadInterstitial()"));
 }
 
 TEST_F(Level, LevelDoneCarriesTheRealDurationAndTheUnlocks) {

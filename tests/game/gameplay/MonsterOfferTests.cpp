@@ -83,7 +83,7 @@ TEST_P(VideoUnlock, OneGrantedVideoUnlocksAndChoosesTheMonster) {
     const Shown expected = c.unlocked ? Shown{false, false, false, true, false} : Shown{false, false, true, false, false};
     EXPECT_EQ(Read(*CellAt(1)), expected);
     EXPECT_EQ(Events(), (Lines{"character_unlock_click level_id=0000 position=video name=1_bob", c.last}));
-    EXPECT_EQ(Requested("LoadRewardedVideo()"), c.reloads);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.reloads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, VideoUnlock, ::testing::Values(
@@ -234,7 +234,7 @@ TEST_P(OfferVideo, AGrantedVideoClaimsTheOfferedMonsterAndAFailureLeavesThePopup
     c.answer(*admob);
     Frames(2);
     EXPECT_EQ(Events(), (Lines{"skin_ad_click level_id=0006 name=5_pop_star", c.last}));
-    EXPECT_EQ(Requested("LoadRewardedVideo()"), c.reloads);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.reloads);
     EXPECT_EQ(GameData::GetUnlockCharacterItemUI(1), c.claimed);
     EXPECT_EQ(OfferOpen(), !c.claimed);
     EXPECT_FALSE(SelectOpen()) << "neither a claim nor a failure opens the select popup";

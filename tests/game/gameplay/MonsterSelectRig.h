@@ -26,6 +26,7 @@
 #include "platform/sdk/Firebase.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
+#include "support/RecordLine.h"
 
 namespace MonsterSelectRig {
 
@@ -182,16 +183,11 @@ protected:
         Lines out;
         for (const auto& r : Received("firebase")) {
             if (r.name.rfind("character_unlock", 0) != 0 && r.name.rfind("skin_ad", 0) != 0) continue;
-            std::string line = r.name;
-            for (const auto& [k, v] : r.params) line += " " + k + "=" + Sdk::ToText(v);
-            out.push_back(line);
+            out.push_back(Testing::RecordLine(r));
         }
         return out;
     }
 
-    bool Requested(const std::string& call) const {
-        return std::find(admob->calls.begin(), admob->calls.end(), call) != admob->calls.end();
-    }
 
     std::shared_ptr<DataCharacterItemUI> roster;
     Ref<GameManager> manager;

@@ -338,7 +338,7 @@ TEST_F(HomeTest, TheMrecIsAskedForAQuarterSecondAfterTheFirstFrame) {
     BuildHome();
     Frames(1);
     Seconds(0.2);
-    EXPECT_TRUE(std::find(admob->calls.begin(), admob->calls.end(), "ShowMREC()") == admob->calls.end());
+    EXPECT_FALSE(admob->Called("ShowMREC()"));
     Seconds(0.1);
     EXPECT_EQ(std::count(admob->calls.begin(), admob->calls.end(), "ShowMREC()"), 1);
 }
@@ -349,9 +349,9 @@ TEST_F(HomeTest, PlayStopsTheStartRoutineAndHidesTheMrecWhenTheLevelMayActivate)
     Frames(2);
     home->StartGame();
     Seconds(1);
-    EXPECT_TRUE(std::find(admob->calls.begin(), admob->calls.end(), "ShowMREC()") == admob->calls.end())
+    EXPECT_FALSE(admob->Called("ShowMREC()"))
         << "the start routine was stopped before its wait ended";
-    EXPECT_TRUE(std::find(admob->calls.begin(), admob->calls.end(), "HideMREC()") == admob->calls.end());
+    EXPECT_FALSE(admob->Called("HideMREC()"));
     Seconds(3);
     EXPECT_EQ(std::count(admob->calls.begin(), admob->calls.end(), "HideMREC()"), 1);
 }

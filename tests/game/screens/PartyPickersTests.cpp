@@ -17,6 +17,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/media/Audio.h"
 #include "platform/sdk/Firebase.h"
+#include "support/RecordLine.h"
 
 namespace {
 
@@ -193,16 +194,11 @@ protected:
         Lines out;
         for (const auto& r : Received("firebase")) {
             if (r.name.find("theme_") != 0 && r.name.find("music_") != 0) continue;
-            std::string line = r.name;
-            for (const auto& [k, v] : r.params) line += " " + k + "=" + Sdk::ToText(v);
-            out.push_back(line);
+            out.push_back(Testing::RecordLine(r));
         }
         return out;
     }
 
-    bool Requested(const std::string& call) const {
-        return std::find(admob->calls.begin(), admob->calls.end(), call) != admob->calls.end();
-    }
 
     Tevo::AdNetwork network = Tevo::AdNetwork::Admob;
     std::shared_ptr<PartyThemeCollection> collection;
@@ -502,7 +498,7 @@ TEST_P(VideoUnlock, OnlyAGrantedVideoUnlocksAndSelects) {
     EXPECT_EQ(GameData::CheckThemeUnlock(2), c.unlocked);
     EXPECT_EQ(GameData::ThemePartySelected(), c.unlocked ? 2 : 0);
     EXPECT_EQ(Read(*ThemeCell(2)), c.unlocked ? kInUse : kVideo);
-    EXPECT_EQ(Requested("LoadRewardedVideo()"), c.reloads);
+    EXPECT_EQ(admob->Called("LoadRewardedVideo()"), c.reloads);
 
     MusicCell(2)->OnClickBtnSelectAds();
     c.answer(*admob);
@@ -533,7 +529,7 @@ TEST_F(PartyPickers, AFailedVideoOfflineRequestsNoNextVideo) {
     admob->calls.clear();
     admob->FailRewarded(AdShowStatus::NoInternet);
     Frames(2);
-    EXPECT_FALSE(Requested("LoadRewardedVideo()"));
+    EXPECT_FALSE(admob->Called("LoadRewardedVideo()"));
     EXPECT_EQ(Events().back(), "theme_unlock_failed level_id=0000 position=video name=2_Candy status=NoInternet");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/sdk/SdkConfig.h"
 #include "support/EngineFixture.h"
 #include "support/OddFiles.h"
+#include "support/RecordLine.h"
 
 using namespace Platform;
 using namespace Platform::Os;
@@ -34,9 +35,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : Recorder::Get().Records()) {
             if (r.backend != "notifications" || r.kind != kind) continue;
-            std::string line = r.name;
-            for (const auto& [k, v] : r.params) line += " " + k + "=" + Sdk::ToText(v);
-            out.push_back(line);
+            out.push_back(Testing::RecordLine(r));
         }
         return out;
     }

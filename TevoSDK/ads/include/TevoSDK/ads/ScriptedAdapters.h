@@ -4,10 +4,12 @@
 // are kept until the test answers them. The rewarded stand-in keeps the reward contract
 // (reward, then close answers nothing) unless told to misbehave.
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TevoSDK/ads/AdAdapters.h"
@@ -19,6 +21,7 @@ inline constexpr float kNoShow = std::numeric_limits<float>::max();
 class ScriptedAdmobAdapter : public AdmobAdapter {
 public:
     mutable std::vector<std::string> calls;  // queries are recorded too
+    bool Called(std::string_view call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     bool openAdLoading = false, openAdLoaded = false;
     bool interstitialLoaded = false, rewardedLoaded = false;
     float interstitialElapsed = kNoShow, rewardedElapsed = kNoShow;
@@ -76,6 +79,7 @@ public:
 class ScriptedApplovinAdapter : public ApplovinAdapter {
 public:
     mutable std::vector<std::string> calls;  // queries are recorded too
+    bool Called(std::string_view call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     bool isInitialized = false;
     bool openAdLoading = false, openAdLoaded = false;
     bool interstitialLoaded = false, interstitialLoading = false, rewardedLoaded = false;
