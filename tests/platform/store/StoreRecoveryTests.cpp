@@ -78,47 +78,11 @@ protected:
 // --- a killed process ----------------------------------------------------------------------
 
 TEST_P(StoreFile, EveryWriteCommittedBeforeTheProcessWasKilledIsThereAfterwards) {
-    constexpr int kBurst = 1'000'000;      // far more than can happen before the kill
     constexpr std::size_t kKillAfter = 300;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The child opens its own connection (the parent has not opened the store yet).
-        ::close(fds[0]);
-        for (int i = 0; i < kBurst; ++i) {
-            if (!store().setInt("burst." + std::to_string(i), i) || !store().setInt("burst.last", i)) ::_exit(2);
-            if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-
-    std::vector<int> reported;
-    std::string pending;
-    bool killed = false;
-    for (;;) {
-        char buffer[512];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<std::size_t>(n));
-        while (pending.size() >= sizeof(int)) {
-            int index = 0;
-            std::memcpy(&index, pending.data(), sizeof index);
-            pending.erase(0, sizeof index);
-            reported.push_back(index);
-        }
-        if (!killed && reported.size() >= kKillAfter) {
-            ::kill(child, SIGKILL);
-            killed = true;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the burst ended before the kill";
+    // The child opens its own connection (the parent has not opened the store yet).
+    const auto reported = Testing::WritesUntilKilled(
+        kKillAfter, [&](int i) { return store().setInt("burst." + std::to_string(i), i) && store().setInt("burst.last", i); });
+    ASSERT_FALSE(HasFailure()) << "the burst ended before the kill";
     ASSERT_GE(reported.size(), kKillAfter);
 
     Restart();

@@ -213,37 +213,15 @@ TEST_F(StoreLog, IsCopiedBackWhileTheStoreStaysOpenAndStaysBounded) {
 }
 
 TEST_F(StoreLog, EveryLargeWriteCommittedBeforeAKillIsThereAfterwards) {
-    constexpr int kKillAfter = 40;  // about 12 MB: the log has been copied back a few times
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(fds[0]);
-        KeyValueStore store(file().string());
-        for (int i = 0;; ++i) {
-            if (!store.Set("big", Big(i)) || !store.Set("last", std::int64_t{i})) ::_exit(2);
-            if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
-        }
-    }
-    ::close(fds[1]);
-    int last = -1;
-    bool killed = false;
-    for (;;) {
-        int i = 0;
-        const ssize_t n = ::read(fds[0], &i, sizeof i);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != static_cast<ssize_t>(sizeof i)) break;
-        last = i;
-        if (!killed && last + 1 >= kKillAfter) {
-            ::kill(child, SIGKILL);
-            killed = true;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    constexpr std::size_t kKillAfter = 40;  // about 12 MB: the log has been copied back a few times
+    std::optional<KeyValueStore> writer;  // opened in the child only
+    const auto reported = Testing::WritesUntilKilled(kKillAfter, [&](int i) {
+        if (!writer) writer.emplace(file().string());
+        return writer->Set("big", Big(i)) && writer->Set("last", std::int64_t{i});
+    });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GE(reported.size(), kKillAfter);
+    const int last = reported.back();
 
     KeyValueStore store(file().string());
     const auto held = store.Get("last");
