@@ -4,10 +4,6 @@
 
 namespace Platform {
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at text[i] (no overlongs, surrogates or values
-// past U+10FFFF), or 0.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = byte(i);
@@ -33,7 +29,18 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     return n;
 }
 
-}  // namespace
+bool WellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
 
 bool AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";

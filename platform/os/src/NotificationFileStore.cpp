@@ -5,42 +5,12 @@
 #include <limits>
 
 #include "platform/engine/FileRead.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace Platform::Os {
 
 namespace {
-
-// Well-formed UTF-8: no stray or missing continuation bytes, no over-long forms, no surrogates,
-// nothing past U+10FFFF. The texts go on to the OS and to JSON writers, which refuse anything else.
-bool ValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-        if (b >= 0xC2 && b <= 0xDF) n = 2;
-        else if (b == 0xE0) n = 3, low = 0xA0;
-        else if (b >= 0xE1 && b <= 0xEC) n = 3;
-        else if (b == 0xED) n = 3, high = 0x9F;
-        else if (b >= 0xEE && b <= 0xEF) n = 3;
-        else if (b == 0xF0) n = 4, low = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) n = 4;
-        else if (b == 0xF4) n = 4, high = 0x8F;
-        else return false;
-        if (text.size() - i < n) return false;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < n; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += n;
-    }
-    return true;
-}
 
 class Writer {
 public:
@@ -100,7 +70,8 @@ public:
         if (!Need(length, "a text length is past the end of the file")) return {};
         std::string text(bytes_.substr(pos_, length));
         pos_ += length;
-        if (!ValidUtf8(text)) {
+        // The texts go on to the OS and to JSON writers, which refuse anything else.
+        if (!WellFormedUtf8(text)) {
             Fail("a text is not valid UTF-8");
             return {};
         }
