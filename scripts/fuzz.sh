@@ -14,7 +14,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_notification_file fuzz_save_collection fuzz_remote_values fuzz_other_games fuzz_remote_other_games fuzz_settings
-           fuzz_content_data fuzz_sdk_file fuzz_json_nesting fuzz_host_command fuzz_csv)
+           fuzz_content_data fuzz_sdk_file fuzz_json_nesting fuzz_json_read fuzz_host_command fuzz_csv)
 fi
 jobs="${FUZZ_JOBS:-1}"
 bounds=(-max_total_time="$seconds")

@@ -11,6 +11,7 @@
 #include "game/data/PartyThemeCollection.h"
 #include "game/data/VariablesAddressBook.h"
 #include "platform/assets/Addressables.h"
+#include "platform/assets/JsonRead.h"
 #include "platform/assets/SerializableAsset.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
@@ -38,7 +39,7 @@ void LoadConfig(std::string_view fileName, std::string assetName) {
         Platform::Debug::LogError("Content: the data file " + std::string(fileName) + " is missing");
         return;
     }
-    const auto data = nlohmann::json::parse(text, nullptr, false);
+    const auto data = Platform::ParseJsonText(text);
     if (data.is_discarded()) {
         Platform::Debug::LogError("Content: " + std::string(fileName) + " is not valid JSON");
         return;

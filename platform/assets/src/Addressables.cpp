@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TypeName.h"
+#include "platform/assets/JsonRead.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Limits.h"
 #include "platform/engine/Time.h"
@@ -184,7 +185,7 @@ void Addressables::RegisterJsonText(std::string key, std::string text) {
         if (!JsonNestingWithin(text)) {
             throw std::runtime_error("the JSON text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         }
-        nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json data = ParseJsonText(text);
         if (data.is_discarded()) throw std::runtime_error("the JSON text does not parse");
         return std::make_shared<nlohmann::json>(std::move(data));
     });

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/JsonRead.h"
 #include "platform/engine/Log.h"
 
 namespace Platform {
@@ -202,7 +203,7 @@ private:
 
 std::optional<SkeletonCatalog> SkeletonCatalog::Parse(std::string_view jsonText, const std::string& source) {
     const Reader reader(source);
-    const Json root = Json::parse(jsonText.begin(), jsonText.end(), nullptr, /*allow_exceptions=*/false);
+    const Json root = ParseJsonText(jsonText);
     if (root.is_discarded()) {
         reader.Error("file", "not valid JSON; no skeletons read");
         return std::nullopt;
